@@ -21,6 +21,8 @@ public:
     // Set once by start-up (and by tests / kvtctl --data).
     static void setProgramFolder(const QString &path);
     static void setDataFolder(const QString &path);
+    // Overrides program folder + "/Data" (kvtctl --data, tests).
+    static void setLocalDataFolder(const QString &path);
     // Forgets everything set, back to the environment's defaults (tests).
     static void reset();
 };

@@ -1,0 +1,33 @@
+#pragma once
+// A program folder with a local data folder and a separate server data folder,
+// both in a temporary directory.
+#include "shell/Folders.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kvt::test {
+
+class SettingsFolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        QDir(tmp.path()).mkpath("KVT/Data");
+        QDir(tmp.path()).mkpath("server");
+        local = tmp.filePath("KVT/Data");
+        server = tmp.filePath("server");
+        shell::Folders::reset();
+        shell::Folders::setProgramFolder(tmp.filePath("KVT"));
+    }
+    void TearDown() override { shell::Folders::reset(); }
+    // Work on the local data folder only, or on the server folder.
+    void workLocally() { shell::Folders::setDataFolder(QString()); }
+    void workOnServer() { shell::Folders::setDataFolder(server); }
+
+    QTemporaryDir tmp;
+    QString local;
+    QString server;
+};
+
+} // namespace kvt::test

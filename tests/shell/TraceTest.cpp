@@ -1,0 +1,33 @@
+// The trace file program folder + "/Vuzudadev.txt".
+#include "shell/Folders.h"
+#include "shell/Trace.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kvt::shell;
+
+TEST(Trace, LinesOnlyWhileSwitchedOn) {
+    QTemporaryDir tmp;
+    Folders::reset();
+    Folders::setProgramFolder(tmp.path());
+    const QString path = tmp.path() + "/Vuzudadev.txt";
+
+    setTraceEnabled(false);
+    trace("TipCChange.");
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    setTraceEnabled(true);
+    EXPECT_TRUE(traceEnabled());
+    trace("TipCChange.");
+    trace(QString::fromUtf8("Pas ş"));
+    setTraceEnabled(false);
+    trace("not written");
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("TipCChange.   : OK.\r\nPas \xBA   : OK.\r\n"));
+    Folders::reset();
+}
