@@ -1,0 +1,32 @@
+#include "cases/forms/CaseForms.h"
+
+#include "cases/forms/AddCerereU.h"
+#include "cases/forms/AnchetaU.h"
+#include "shell/forms/MainHooks.h"
+
+namespace kvt::cases {
+
+CaseForms &caseForms() {
+    static CaseForms forms;
+    return forms;
+}
+
+void createCaseForms() {
+    CaseForms &f = caseForms();
+    f.AnchetaF = new TAnchetaF();
+    f.AddCerere = new TAddCerere(f.AnchetaF);
+    f.AnchetaF->setApplicationDialog(f.AddCerere);
+    mainWindowHooks().openCaseScreen = [] {
+        if (TAnchetaF *screen = caseForms().AnchetaF)
+            screen->execute();
+    };
+}
+
+void destroyCaseForms() {
+    CaseForms &f = caseForms();
+    mainWindowHooks().openCaseScreen = nullptr;
+    delete f.AnchetaF; // the dialogs go with it
+    f = CaseForms();
+}
+
+} // namespace kvt::cases

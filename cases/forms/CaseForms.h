@@ -1,0 +1,20 @@
+#pragma once
+// The case forms, created once when the program's forms are created and kept
+// until it ends: the case screen and its dialogs. Creating them also sets the
+// main window's hook that opens the case screen ("Cereri/Anchete", F1, and the
+// start application identifier).
+namespace kvt::cases {
+
+class TAddCerere;
+class TAnchetaF;
+
+struct CaseForms {
+    TAnchetaF *AnchetaF = nullptr;
+    TAddCerere *AddCerere = nullptr;
+};
+
+CaseForms &caseForms();
+void createCaseForms();
+void destroyCaseForms();
+
+} // namespace kvt::cases
