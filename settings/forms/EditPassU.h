@@ -1,0 +1,31 @@
+#pragma once
+// The new-password dialog TEditPassF "Schimbare parola" (the remote backup's
+// service password).
+#include <QDialog>
+
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+
+namespace kvt {
+
+class TEditPassF : public QDialog {
+    Q_OBJECT
+public:
+    explicit TEditPassF(QWidget *parent = nullptr);
+
+    // New password(): opens with an empty field; the reduced text when
+    // "&Memoreaza" closed it, nothing on "&Renunt" or Esc.
+    std::optional<QString> newPassword();
+    void prepare();
+
+    QLineEdit *PassN = nullptr;
+    QPushButton *Memoreaza = nullptr; // "&Memoreaza"
+    QPushButton *Renunt = nullptr;    // "&Renunt"
+
+public slots:
+    void MemoreazaClick();
+};
+
+} // namespace kvt

@@ -1,0 +1,127 @@
+#include "shell/forms/Unit1.h"
+
+#include "shell/AppState.h"
+#include "shell/Error.h"
+#include "shell/forms/AppForms.h"
+#include "shell/forms/Application.h"
+#include "shell/forms/ShadowLabel.h"
+#include "shell/forms/Unit2.h"
+#include "shell/forms/Unit3.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace kvt {
+
+TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                                                     Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("KVT - Initializare"));
+    setCursor(Qt::WaitCursor);
+    setFixedSize(460, 210);
+
+    Titlu = new ShadowLabel(this);
+    Titlu->setObjectName(QStringLiteral("Titlu"));
+    Titlu->setText(shell::versionString());
+    Descriere = new QLabel(QStringLiteral("Evidenta alocatiilor de sustinere a familiei 2023"), this);
+    Descriere->setObjectName(QStringLiteral("Descriere"));
+    Descriere->setAlignment(Qt::AlignCenter);
+    QFont bold = Descriere->font();
+    bold.setBold(true);
+    Descriere->setFont(bold);
+    Stare = new QLabel(QStringLiteral("Incarcare date"), this);
+    Stare->setObjectName(QStringLiteral("Stare"));
+    Stare->setAlignment(Qt::AlignCenter);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 18, 24, 20);
+    layout->addWidget(Titlu, 0, Qt::AlignHCenter);
+    layout->addWidget(Descriere);
+    layout->addStretch(1);
+    layout->addWidget(Stare);
+    layout->addWidget(ProgressBar1);
+
+    Timer1.setSingleShot(true);
+    Timer1.setInterval(kStartDelayMs);
+    connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+}
+
+void TForm1::setStatus(const QString &text) { Stare->setText(text); }
+
+void TForm1::advance(int by) { ProgressBar1->setValue(qMin(ProgressBar1->maximum(), ProgressBar1->value() + by)); }
+
+void TForm1::showVersion(const QString &version) {
+    Titlu->setText(version);
+    const AppForms &forms = appForms();
+    if (forms.Form2)
+        forms.Form2->setVersion(version);
+    if (forms.Form3)
+        forms.Form3->setWindowTitle(version);
+}
+
+void TForm1::processEvents() { QApplication::processEvents(); }
+
+void TForm1::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (const QScreen *screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    if (!m_started) {
+        m_started = true;
+        QApplication::processEvents();
+        Timer1.start();
+    }
+}
+
+void TForm1::Timer1Timer() {
+    Timer1.stop();
+    try {
+        shell::runPreparation(QApplication::arguments().mid(1), *this);
+    } catch (const Error &e) {
+        showStandardError(e.message());
+        return;
+    } catch (const std::exception &e) {
+        showStandardError(QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    const std::optional<QString> error = shell::runCompletion(*this);
+    hide();
+    m_finished = true;
+    if (TForm3 *main = appForms().Form3)
+        main->show();
+    emit startupFinished();
+    if (error)
+        showStandardError(*error);
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    // The start-up window is the application's main form: closing it while it
+    // shows (after a failed start) ends the program.
+    event->accept();
+    if (!m_finished)
+        endProgram();
+}
+
+void TForm1::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0xF4, 0xF6, 0xFB));
+    g.setColorAt(1, QColor(0xC9, 0xD6, 0xEE));
+    p.fillRect(rect(), g);
+    p.setPen(QColor(0x6A, 0x80, 0xB0));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+} // namespace kvt

@@ -1,0 +1,215 @@
+#include "shell/forms/Unit3.h"
+
+#include "settings/AdminPassword.h"
+#include "shell/AppState.h"
+#include "shell/Formats.h"
+#include "shell/forms/AppForms.h"
+#include "shell/forms/MainHooks.h"
+#include "shell/forms/Pictures.h"
+#include "shell/forms/ReportMenu.h"
+#include "shell/forms/Unit2.h"
+#include "settings/forms/Unit4.h"
+#include "settings/forms/Unit5.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace kvt {
+
+TForm3::TForm3(QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(shell::versionString());
+
+    auto *strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("ToolBar1"));
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(4, 4, 12, 4);
+    row->setSpacing(2);
+    setCentralWidget(strip);
+
+    MBut1 = addButton("MBut1", QStringLiteral("Cereri/Anchete"), QStringLiteral("Cereri si anchete."), pictures::cases());
+    MBut2 = addButton("MBut2", QStringLiteral("Liste / Raport"), QStringLiteral("Diverse rapoarte."), pictures::reports());
+    MButAdm = addButton("MButAdm", QStringLiteral("Administrare"), QStringLiteral("Administrare program."),
+                        pictures::locked());
+    MBut3 = addButton("MBut3", QStringLiteral("Salvare"), QStringLiteral("Salvare sau restaurare date."),
+                      pictures::backup());
+    ToolButton3 = addButton("ToolButton3", QStringLiteral("Despre..."), QStringLiteral("Date despre program."),
+                            pictures::about());
+    ToolButton1 = addButton("ToolButton1", QStringLiteral("Iesire"), QStringLiteral("Inchide programul."),
+                            pictures::exitDoor());
+    for (QToolButton *button : {MBut1, MBut2, MButAdm, MBut3, ToolButton3, ToolButton1})
+        row->addWidget(button);
+    row->addStretch(1);
+
+    DataL = new QLabel(strip);
+    DataL->setObjectName(QStringLiteral("DataL"));
+    QFont dateFont = DataL->font();
+    dateFont.setBold(true);
+    dateFont.setPointSizeF(dateFont.pointSizeF() * 1.4);
+    DataL->setFont(dateFont);
+    DataL->setStyleSheet(QStringLiteral("color: #1A3C8C;"));
+    row->addWidget(DataL, 0, Qt::AlignVCenter);
+
+    Panel1 = new QLabel(QStringLiteral("ESC - Iesire din program"), this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedWidth(130);
+    Panel2 = new QLabel(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedWidth(250);
+    for (QLabel *panel : {Panel1, Panel2}) {
+        QFont small = panel->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        panel->setFont(small);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+    }
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    bar->addWidget(Panel1);
+    bar->addWidget(Panel2);
+
+    RapMenu = buildReportMenu(this);
+
+    connect(MBut1, &QToolButton::clicked, this, &TForm3::MBut1Click);
+    connect(MBut2, &QToolButton::clicked, this, &TForm3::MBut2Click);
+    connect(MButAdm, &QToolButton::clicked, this, &TForm3::MButAdmClick);
+    connect(MBut3, &QToolButton::clicked, this, &TForm3::MBut3Click);
+    connect(ToolButton3, &QToolButton::clicked, this, &TForm3::ToolButton3Click);
+    connect(ToolButton1, &QToolButton::clicked, this, &QWidget::close);
+
+    // Keys: Esc and F12 close; F1 and F2 act as the first two buttons when they
+    // are enabled (the strip's lock applies to the keys too).
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_F12})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, &QWidget::close);
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] {
+        if (MBut1->isEnabled())
+            MBut1Click();
+    });
+    connect(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this, [this] {
+        if (MBut2->isEnabled())
+            MBut2Click();
+    });
+
+    Timer1.setSingleShot(true);
+    Timer1.setInterval(kShowTimerMs);
+    connect(&Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
+
+    refreshLock();
+    adjustSize();
+    setFixedHeight(sizeHint().height());
+}
+
+QToolButton *TForm3::addButton(const char *name, const QString &caption, const QString &hint, const QIcon &picture) {
+    auto *button = new QToolButton(centralWidget());
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setToolTipDuration(5000);
+    button->setIcon(picture);
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setFixedWidth(kButtonWidth);
+    QFont small = button->font();
+    small.setPointSizeF(8);
+    button->setFont(small);
+    button->setMinimumHeight(58);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void TForm3::refreshLock() {
+    const bool unlocked = shell::adminUnlocked();
+    for (QToolButton *button : {MBut1, MBut2, MBut3})
+        button->setEnabled(unlocked);
+    MButAdm->setIcon(unlocked ? pictures::unlocked() : pictures::locked());
+    m_unlockedPicture = unlocked;
+}
+
+void TForm3::whenShown() {
+    DataL->setText(shell::dateText(QDate::currentDate()));
+    Panel2->setText(shell::serverStatusText());
+    Timer1.start();
+    if (const QScreen *screen = this->screen() ? this->screen() : QApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const int frameExtra = frameGeometry().width() - geometry().width();
+        resize(area.width() - frameExtra, height());
+        move(area.topLeft());
+    }
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void TForm3::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        whenShown();
+}
+
+void TForm3::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized))
+            whenShown();
+    }
+}
+
+void TForm3::Timer1Timer() {
+    Timer1.stop();
+    if (shell::startApplicationId().isEmpty())
+        return;
+    shell::setAdminUnlocked(false);
+    refreshLock();
+    if (const auto &open = mainWindowHooks().openCaseScreen)
+        open();
+}
+
+void TForm3::MBut1Click() {
+    if (const auto &open = mainWindowHooks().openCaseScreen)
+        open();
+}
+
+void TForm3::MBut2Click() { RapMenu->popup(MBut2->mapToGlobal(QPoint(0, MBut2->height()))); }
+
+void TForm3::MButAdmClick() {
+    settings::AdminCallbacks callbacks;
+    callbacks.askPassword = [](const QString &caption, const QString &label) {
+        return appForms().Form5->askPassword(caption, label);
+    };
+    callbacks.showSettingsForm = [] { appForms().Form4->exec(); };
+    callbacks.refreshLock = [this] { refreshLock(); };
+    settings::unlockOrOpenSettings(callbacks);
+}
+
+void TForm3::MBut3Click() {
+    const auto &saveRestore = mainWindowHooks().showSaveRestore;
+    if (saveRestore && saveRestore())
+        endProgram();
+}
+
+void TForm3::ToolButton3Click() { appForms().Form2->exec(); }
+
+void TForm3::closeEvent(QCloseEvent *event) {
+    const auto &backup = mainWindowHooks().automaticBackupAtClose;
+    if (backup && !backup()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    setEnabled(false);
+    endProgram();
+}
+
+} // namespace kvt

@@ -1,0 +1,37 @@
+#pragma once
+// The progress window TContor: borderless, on top, centred, with the caption
+// label Descr and the bar Bar. While it shows, the window that was active is
+// disabled and shows the hourglass.
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+namespace kvt {
+
+class TContor : public QWidget {
+    Q_OBJECT
+public:
+    explicit TContor(QWidget *parent = nullptr);
+
+    QLabel *Descr = nullptr;
+    QProgressBar *Bar = nullptr;
+
+    // Bar to 0; when hidden, remembers and disables the active window and shows.
+    void showProgress();
+    // Advances the bar by 1 while it is below its maximum.
+    void step();
+    // Hides, gives the remembered window back its state and focus, forgets it.
+    void hideProgress();
+
+    QWidget *rememberedWindow() const { return m_remembered; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QPointer<QWidget> m_remembered;
+};
+
+} // namespace kvt

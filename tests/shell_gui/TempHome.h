@@ -1,0 +1,62 @@
+#pragma once
+// A private program folder, registry file, home and runtime folder for one
+// test, with the process-wide start-up state back to a fresh start.
+#include "settings/SettingsForm.h"
+#include "shell/AppState.h"
+#include "shell/Folders.h"
+#include "shell/Registry.h"
+#include "shell/Trace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace kvt::testing {
+
+struct TempHome {
+    QTemporaryDir dir;
+    QString program, registry, home, run;
+
+    TempHome() {
+        program = dir.filePath(QStringLiteral("prog"));
+        registry = dir.filePath(QStringLiteral("registry.ini"));
+        home = dir.filePath(QStringLiteral("home"));
+        run = dir.filePath(QStringLiteral("run"));
+        QDir().mkpath(program);
+        QDir().mkpath(home);
+        QDir().mkpath(run);
+        QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("KVT_HOME", program.toLocal8Bit());
+        qputenv("KVT_REGISTRY", registry.toLocal8Bit());
+        qputenv("HOME", home.toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
+        fresh();
+    }
+    ~TempHome() { fresh(); }
+
+    static void fresh() {
+        shell::Folders::reset();
+        shell::setRegistryKeyNumber(83);
+        shell::setStartApplicationId(QString());
+        shell::setAdminUnlocked(false);
+        shell::setServerStatusText(QString());
+        shell::setTraceEnabled(false);
+        settings::formFields() = settings::SettingsFields::withDefaults();
+    }
+
+    QString path(const QString &relative) const { return dir.filePath(relative); }
+
+    static void writeFile(const QString &path, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+    static QByteArray readFile(const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace kvt::testing
