@@ -3,7 +3,8 @@
 //
 // Reads dBase III/IV (version 0x03, 32-byte descriptors) and dBase 7 (0x04,
 // 48-byte descriptors); writes 0x03 with the Windows-1250 language-driver byte
-// (0xC8). Field types C, N, F, D, L are read; C, N, D are written. Text is
+// (0xC8). Field types C, N, F, D, L are read; C, N, D are written (and F, L,
+// so a foreign table survives a pack). Text is
 // Windows-1250 on disk and UTF-8 (QString) inside; trailing blanks of C fields
 // are not part of the value.
 //
@@ -54,7 +55,11 @@ public:
     DbfTable &operator=(DbfTable &&) noexcept;
 
     // Opens an existing table for reading (and, when writable, for in-place writes).
+    // The file name is matched without regard to letter case.
     static DbfTable open(const QString &path, bool writable = false);
+    // A read-only table over bytes held in memory (checks, tools, fuzzing);
+    // name is used in error messages.
+    static DbfTable fromBytes(const QByteArray &bytes, const QString &name);
 
     // Creates a new table (temporary file renamed over any old one).
     static void create(const QString &path, const QList<DbfField> &fields,
@@ -73,9 +78,15 @@ public:
 
     // Locks on this handle (shared to read, exclusive to write). After locking,
     // call refreshHeader() to see other processes' appends.
+    // Exclusive needs a writable handle. Locks belong to this handle's open file
+    // (they are dropped when it is destroyed).
     bool lock(FileLock::Mode mode, int timeoutMs = 10000);
     void unlock();
     void refreshHeader();
+    // True when another process has since replaced the file at path() (create,
+    // rewrite): this handle still sees the old table and must be opened again.
+    // In-place writes check this and raise kvt::Error rather than write to the old file.
+    bool replacedOnDisk() const;
 
     // Reads every record in order (deleted ones included, flagged). The raw
     // visitor sees the record bytes, for callers that decode selectively.
