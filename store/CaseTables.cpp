@@ -1,0 +1,48 @@
+#include "store/CaseTables.h"
+
+#include "settings/Settings.h"
+#include "shell/Folders.h"
+#include "store/CaseLayouts.h"
+#include "store/Database.h"
+#include "store/DbfFile.h"
+#include "store/StatementText.h"
+
+namespace kvt::store {
+
+void createMissingCaseTables(const QString &dataFolder, Database &db) {
+    for (CaseTable table : kCaseTables) {
+        const CaseLayout &layout = caseLayout(table);
+        const QString path = dataFolder + u'/' + QLatin1StringView(layout.createName);
+        if (!fileExistsCaseInsensitive(path))
+            db.execute(creationStatement(path, layout));
+    }
+}
+
+void createMissingCaseTables() { createMissingCaseTables(shell::Folders::dataFolder(), Database::shared()); }
+
+void createMembersTable(const QString &path, Database &db) {
+    if (!fileExistsCaseInsensitive(path))
+        db.execute(creationStatement(path, caseLayout(CaseTable::Oameni)));
+}
+
+void createMembersTable(const QString &path) { createMembersTable(path, Database::shared()); }
+
+void seedIdentifierCounters(const QString &dataFolder, Database &db) {
+    static const struct {
+        CaseTable table;
+        const char *key;
+    } pairs[] = {{CaseTable::Cereri, "IDCERERE"}, {CaseTable::Anchete, "IDANCHET"}, {CaseTable::Decizii, "IDDEC"}};
+    for (const auto &p : pairs) {
+        const QString key = QLatin1StringView(p.key);
+        const QString path = dataFolder + u'/' + QLatin1StringView(caseLayout(p.table).openName);
+        const ResultSet rows = db.select({QStringLiteral("SELECT MAX(%1) AS MAX1").arg(key), QStringLiteral("FROM ") + quoted(path)});
+        const qlonglong max = rows.rowCount() > 0 ? rows.value(0, 0).toLongLong() : 0;
+        settings::counterSet(key, QString::number(max + 1));
+    }
+}
+
+void seedIdentifierCounters() { seedIdentifierCounters(shell::Folders::dataFolder(), Database::shared()); }
+
+QString takeNextIdentifier(const QString &name) { return settings::counterTakeNext(name); }
+
+} // namespace kvt::store

@@ -1,0 +1,168 @@
+#include "store/Database.h"
+
+#include "shell/Error.h"
+#include "store/DbfFile.h"
+#include "store/IndexHints.h"
+#include "store/SchemaChange.h"
+#include "store/SqlParser.h"
+#include "store/SqlResolver.h"
+#include "store/SqlToSqlite.h"
+#include "store/SqliteConnection.h"
+#include "store/TableCache.h"
+#include "store/TableLock.h"
+#include "store/TableWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+
+namespace kvt::store {
+namespace {
+
+// "‹reason›", the offending line when known, then the statement.
+Error statementError(const QString &text, const QString &reason, int line) {
+    QString message = reason;
+    const QStringList lines = text.split(u'\n');
+    if (line >= 0 && line < lines.size())
+        message += QStringLiteral("\nLinia %1: %2").arg(line + 1).arg(lines[line].trimmed());
+    message += QStringLiteral("\nInstructiunea:\n") + text;
+    return Error(message);
+}
+
+} // namespace
+
+struct Database::Impl {
+    SqliteConnection db;
+    TableCache cache{db};
+    int lockTimeoutMs = 10000;
+    int packTimeoutMs = 1000;
+    QString baseFolder;
+    quint64 statements = 0;
+
+    QString tablePath(const QString &written) const {
+        const QString absolute = QFileInfo(written).isAbsolute()
+                                     ? written
+                                     : QDir(baseFolder.isEmpty() ? QDir::currentPath() : baseFolder).absoluteFilePath(written);
+        return resolvePathCaseInsensitive(QDir::cleanPath(absolute));
+    }
+
+    Outcome run(const QString &text) {
+        std::unique_ptr<sql::Statement> st = sql::parseStatement(text);
+        if (++statements % 16 == 0)
+            cache.pruneMissing();
+        Outcome outcome;
+        outcome.isSelect = st->kind == sql::StatementKind::Select;
+        if (st->kind == sql::StatementKind::Create) {
+            runCreate(*st, tablePath(st->target.path));
+            return outcome;
+        }
+
+        // The files, each locked once, in path order: exclusive for the one written.
+        QList<const sql::TableRef *> refs;
+        sql::collectTablePaths(*st, refs);
+        QMap<QString, FileLock::Mode> modes;
+        QHash<QString, QString> pathOf; // as written -> on disk
+        for (const sql::TableRef *ref : refs) {
+            const QString path = tablePath(ref->path);
+            if (!QFileInfo(path).isFile())
+                throw sql::SqlError(QStringLiteral("Tabela nu exista: %1").arg(ref->path), ref->pos);
+            pathOf.insert(ref->path, path);
+            const bool writes = ref == &st->target;
+            auto it = modes.find(path);
+            if (it == modes.end())
+                modes.insert(path, writes ? FileLock::Mode::Exclusive : FileLock::Mode::Shared);
+            else if (writes)
+                *it = FileLock::Mode::Exclusive;
+        }
+        std::vector<TableLock> locks;
+        QHash<QString, const sql::TableInfo *> infos;
+        for (auto it = modes.cbegin(); it != modes.cend(); ++it)
+            locks.push_back(TableLock::acquire(it.key(), it.value(), lockTimeoutMs));
+        for (auto it = modes.cbegin(); it != modes.cend(); ++it)
+            infos.insert(it.key(), &cache.table(it.key()));
+
+        sql::resolveStatement(*st, [&](const sql::TableRef &ref) { return infos.value(pathOf.value(ref.path)); });
+        for (const auto &lookup : sql::equalityLookups(*st))
+            cache.ensureIndex(lookup.first, lookup.second);
+
+        switch (st->kind) {
+        case sql::StatementKind::Select: {
+            const sql::GeneratedSql gen = sql::generateSelect(*st->select);
+            SqliteStatement stmt = db.prepare(gen.sql);
+            stmt.bindAll(gen.params);
+            std::vector<ResultSet::Column> columns;
+            for (const sql::OutputColumn &c : st->select->columns)
+                columns.push_back({c.name, c.type});
+            outcome.rows = ResultSet::collect(stmt, std::move(columns));
+            break;
+        }
+        case sql::StatementKind::Update:
+            outcome.affected = runUpdate(db, cache, *st);
+            break;
+        case sql::StatementKind::Delete:
+            outcome.affected = runDelete(db, cache, *st);
+            break;
+        case sql::StatementKind::Insert:
+            outcome.affected = runInsert(db, cache, *st);
+            break;
+        case sql::StatementKind::Alter:
+            runAlter(cache, *st);
+            break;
+        case sql::StatementKind::Create:
+            break;
+        }
+        return outcome;
+    }
+};
+
+Database::Database() : d(std::make_unique<Impl>()) {}
+Database::~Database() = default;
+
+Database &Database::shared() {
+    static Database engine;
+    return engine;
+}
+
+Database::Outcome Database::run(const QStringList &lines) {
+    const QString text = lines.join(u'\n');
+    try {
+        return d->run(text);
+    } catch (const sql::SqlError &e) {
+        throw statementError(text, e.reason(), e.pos().line);
+    } catch (const Error &e) {
+        throw statementError(text, e.message(), -1);
+    }
+}
+
+ResultSet Database::select(const QStringList &lines) {
+    if (!isSelectStatement(lines))
+        throw statementError(lines.join(u'\n'), QStringLiteral("Instructiunea nu este un SELECT"), -1);
+    return run(lines).rows;
+}
+
+int Database::execute(const QStringList &lines) {
+    if (isSelectStatement(lines))
+        throw statementError(lines.join(u'\n'), QStringLiteral("Un SELECT se deschide, nu se executa"), -1);
+    return run(lines).affected;
+}
+
+void Database::pack(const QString &path) {
+    try {
+        packTable(d->cache, d->tablePath(path), d->packTimeoutMs);
+    } catch (const Error &e) {
+        throw Error(QStringLiteral("Nu pot compacta tabela %1: %2").arg(path, e.message()));
+    }
+}
+
+void Database::forget(const QString &path) { d->cache.forget(d->tablePath(path)); }
+void Database::setLockTimeout(int ms) { d->lockTimeoutMs = ms; }
+void Database::setPackTimeout(int ms) { d->packTimeoutMs = ms; }
+void Database::setBaseFolder(const QString &folder) { d->baseFolder = folder; }
+
+bool isSelectStatement(const QStringList &lines) {
+    const QString text = lines.join(u'\n').trimmed();
+    return text.left(6).compare(QLatin1StringView("SELECT"), Qt::CaseInsensitive) == 0 &&
+           (text.size() == 6 || !text[6].isLetterOrNumber());
+}
+
+} // namespace kvt::store

@@ -1,0 +1,73 @@
+#pragma once
+// The table engine: runs one statement of the Local SQL dialect over the dBase
+// tables it names. A statement is given as text lines (joined with line breaks).
+// SELECT gives its rows; every other statement executes and reports the number
+// of records it wrote.
+//
+//   Database &db = Database::shared();
+//   ResultSet rows = db.select({"SELECT NUME, CNP", "FROM " + quoted(path), "WHERE STARE=\"ACTIVA\""});
+//   int n = db.execute({"UPDATE " + quoted(path), "SET STARE=\"ACTIVA\"", "WHERE IDCERERE=7"});
+//
+// Tables are named by their full path in double quotes (found without regard
+// to letter case). Each statement locks the files it touches (shared to read,
+// exclusive to write, in path order), so it is atomic for other processes.
+// Errors are kvt::Error carrying the reason, the offending line and the
+// statement text; when a statement fails nothing of it has been written.
+//
+// One engine per process is enough (Database::shared()); it is used from one
+// thread at a time.
+#include "store/ResultSet.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace kvt::store {
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // The engine of this process.
+    static Database &shared();
+
+    struct Outcome {
+        bool isSelect = false;
+        ResultSet rows;   // SELECT
+        int affected = 0; // others: records written
+    };
+
+    // Runs any statement.
+    Outcome run(const QStringList &lines);
+    // Runs a SELECT (anything else is an error).
+    ResultSet select(const QStringList &lines);
+    // Runs a statement other than SELECT; returns the records written.
+    int execute(const QStringList &lines);
+
+    // Removes the deleted records of a table for good. Needs the table for
+    // itself: fails with a clear error when another process holds it.
+    void pack(const QString &path);
+
+    // Forgets the in-memory copy of a table (e.g. after writing it through
+    // DbfTable directly; changes are also noticed by the file's stamp).
+    void forget(const QString &path);
+
+    // How long a statement waits for another process's lock (default 10 s),
+    // and pack for the exclusive one (default 1 s).
+    void setLockTimeout(int ms);
+    void setPackTimeout(int ms);
+    // Relative table paths are read against this folder (default: the current one).
+    void setBaseFolder(const QString &folder);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// True when the statement text starts with SELECT (after blanks).
+bool isSelectStatement(const QStringList &lines);
+
+} // namespace kvt::store

@@ -1,0 +1,38 @@
+#pragma once
+// The filter of an open result set: bracketed comparisons joined by AND (OR and
+// NOT are understood too), as the screens write them:
+//   (NUME='ION*') AND (EXPIRA>='01.02.2020') AND (STARE<>'INCETATA')
+//   IDCERERE=-1
+// A value in quotes ending in "*" means "begins with" (for = and <>), compared
+// without regard to letter case. Values are read as the field's type: dates
+// written 'dd.MM.yyyy' compare as dates, numbers as numbers; a blank value
+// matches a field without value. Other text comparisons are case-sensitive.
+#include "store/ResultSet.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace kvt::store {
+
+class FilterExpr {
+public:
+    FilterExpr();
+    ~FilterExpr();
+    FilterExpr(FilterExpr &&) noexcept;
+    FilterExpr &operator=(FilterExpr &&) noexcept;
+
+    // Parses the text for the columns of rows; throws kvt::Error naming the
+    // problem (syntax, unknown field, a value that is not of the field's type).
+    static FilterExpr parse(const QString &text, const ResultSet &rows);
+
+    bool isEmpty() const;
+    bool matches(const ResultSet &rows, int row) const;
+
+    struct Node; // the parsed filter (internal)
+
+private:
+    std::unique_ptr<Node> m_root;
+};
+
+} // namespace kvt::store

@@ -1,0 +1,157 @@
+#include "store/RecordBinder.h"
+
+#include "shell/Cp1250.h"
+#include "store/DbfFormat.h"
+#include "store/SqliteConnection.h"
+
+#include <array>
+#include <cstring>
+
+namespace kvt::store {
+namespace {
+
+// Windows-1250 byte -> its UTF-8 bytes, made from the program's own decoder so
+// both always agree.
+struct Utf8Table {
+    struct Seq {
+        char bytes[4];
+        int size;
+    };
+    std::array<Seq, 256> seq{};
+    Utf8Table() {
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            const QByteArray u = fromCp1250(&c, 1).toUtf8();
+            seq[size_t(b)].size = int(qMin<qsizetype>(u.size(), 4));
+            std::memcpy(seq[size_t(b)].bytes, u.constData(), size_t(seq[size_t(b)].size));
+        }
+    }
+};
+
+const Utf8Table &utf8Table() {
+    static const Utf8Table table;
+    return table;
+}
+
+inline bool blank(char c) { return c == ' ' || c == '\0'; }
+
+// Plain whole number: blanks, optional sign, digits, blanks. False for anything else.
+bool wholeNumber(const char *p, int len, qint64 &value, bool &none) {
+    int b = 0, e = len;
+    while (b < e && blank(p[b]))
+        ++b;
+    while (e > b && blank(p[e - 1]))
+        --e;
+    none = b == e;
+    if (none)
+        return true;
+    const bool negative = p[b] == '-';
+    if (p[b] == '-' || p[b] == '+')
+        ++b;
+    if (b == e || e - b > 18)
+        return false;
+    qint64 v = 0;
+    for (int i = b; i < e; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return false;
+        v = v * 10 + (p[i] - '0');
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+} // namespace
+
+qint64 julianDay(int y, int m, int d) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1)
+        return -1;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > days[m - 1] + (m == 2 && leap ? 1 : 0))
+        return -1;
+    const qint64 a = (14 - m) / 12;
+    const qint64 yy = y + 4800 - a;
+    const qint64 mm = m + 12 * a - 3;
+    return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
+}
+
+RecordBinder::RecordBinder(const QList<DbfField> &fields) : m_fields(fields) {
+    int length = 0;
+    for (const DbfField &f : fields)
+        if (f.type == 'C')
+            length += f.length;
+    m_text.resize(size_t(length) * 3 + 1);
+}
+
+void RecordBinder::bind(SqliteStatement &stmt, const char *record, int first) {
+    const Utf8Table &utf8 = utf8Table();
+    char *out = m_text.data();
+    const int n = int(m_fields.size());
+    for (int i = 0; i < n; ++i) {
+        const DbfField &f = m_fields[i];
+        const char *p = record + 1 + f.offset;
+        const int param = first + i;
+        switch (f.type) {
+        case 'C': {
+            int e = f.length;
+            while (e > 0 && blank(p[e - 1]))
+                --e;
+            char *start = out;
+            for (int k = 0; k < e; ++k) {
+                const unsigned char b = static_cast<unsigned char>(p[k]);
+                if (b < 0x80) {
+                    *out++ = char(b);
+                } else {
+                    const Utf8Table::Seq &s = utf8.seq[b];
+                    std::memcpy(out, s.bytes, size_t(s.size));
+                    out += s.size;
+                }
+            }
+            stmt.bindUtf8Static(param, start, int(out - start));
+            continue;
+        }
+        case 'N':
+            if (f.decimals == 0) {
+                qint64 v = 0;
+                bool none = false;
+                if (wholeNumber(p, f.length, v, none)) {
+                    if (none)
+                        stmt.bindNull(param);
+                    else
+                        stmt.bindInt(param, v);
+                    continue;
+                }
+            }
+            break;
+        case 'D':
+            if (f.length == 8) {
+                bool digits = true, zero = true, spaces = true;
+                for (int k = 0; k < 8; ++k) {
+                    digits = digits && p[k] >= '0' && p[k] <= '9';
+                    zero = zero && p[k] == '0';
+                    spaces = spaces && blank(p[k]);
+                }
+                if (spaces || (digits && zero)) {
+                    stmt.bindNull(param);
+                    continue;
+                }
+                if (digits) {
+                    const int y = (p[0] - '0') * 1000 + (p[1] - '0') * 100 + (p[2] - '0') * 10 + (p[3] - '0');
+                    const int m = (p[4] - '0') * 10 + (p[5] - '0');
+                    const int d = (p[6] - '0') * 10 + (p[7] - '0');
+                    const qint64 j = julianDay(y, m, d);
+                    if (j >= 0) {
+                        stmt.bindInt(param, j);
+                        continue;
+                    }
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        stmt.bind(param, dbfformat::decodeValue(f, p)); // the codec decides the unusual cases
+    }
+}
+
+} // namespace kvt::store

@@ -1,0 +1,65 @@
+#pragma once
+// In-memory copies of the table files in the SQLite connection, one per path,
+// with their record numbers. A copy is made on first use and made again only
+// when the file changed (its stamp differs, or was not trustworthy); the
+// engine's own writes patch the copy row by row and record the new stamp, so
+// repeated statements on a large table cost almost nothing.
+//
+// Every copy is a table "t<n>" with the column "_recno" (0-based record number,
+// the primary key) and one column "c<i>" per field: TEXT for C (blank: ''),
+// INTEGER for N without decimals, REAL for N with decimals and F, INTEGER
+// Julian day for D, 0/1 for L; blank numbers, dates and logicals are NULL.
+// Deleted records are not copied.
+#include "store/FileStamp.h"
+#include "store/SqlAst.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace kvt::store {
+
+class SqliteConnection;
+
+class TableCache {
+public:
+    explicit TableCache(SqliteConnection &db);
+    ~TableCache();
+
+    // The current copy of the table at path (resolved, existing; the caller
+    // holds its lock). The reference stays valid until the copy is forgotten.
+    const sql::TableInfo &table(const QString &path);
+
+    // Drops the copy (the file was replaced or written by other means).
+    void forget(const QString &path);
+    void forgetAll();
+    // Drops the copies of files that no longer exist (work tables their
+    // creators deleted). Call between statements.
+    void pruneMissing();
+
+    // After the engine wrote the file itself (under the exclusive lock): rows as
+    // they now read from the file, in field order.
+    void updateRows(const QString &path, const QList<int> &recnos, const QList<QList<QVariant>> &rows);
+    void deleteRows(const QString &path, const QList<int> &recnos);
+    void insertRows(const QString &path, int firstRecno, const QList<QList<QVariant>> &rows);
+    // Records the stamp of our own write.
+    void restamp(const QString &path);
+
+    // Gives a large copy an index on a field that statements compare for
+    // equality (joins, lookups by identifier); small copies are left alone.
+    void ensureIndex(const QString &path, int field);
+
+private:
+    struct Entry;
+    Entry &load(const QString &path, Entry *old);
+    void bindRow(class SqliteStatement &stmt, int recno, const QList<QVariant> &row);
+
+    SqliteConnection &m_db;
+    QHash<QString, std::shared_ptr<Entry>> m_entries;
+    int m_nextId = 1;
+};
+
+} // namespace kvt::store
