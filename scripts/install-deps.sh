@@ -11,6 +11,7 @@ PKGS=(
   xvfb xauth xdotool imagemagick
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  libreoffice-writer-nogui
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,0 +1,48 @@
+#pragma once
+// Small helpers for the document tests: files in a temporary folder and a
+// one-call fill of a template.
+#include "documents/RTFReplace.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace kvt::test {
+
+inline QByteArray readBytes(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void writeBytes(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+using Fields = QList<QPair<QString, QString>>;
+
+// Writes template bytes to <dir>/t.rtf, fills them into <dir>/out.rtf with
+// WriteBody + EndDocument (or WriteBodyUntil(marker)) and returns the output.
+inline QByteArray fill(const QString &dir, const QByteArray &templ, const Fields &fields,
+                       const QString &marker = QString()) {
+    writeBytes(dir + QStringLiteral("/t.rtf"), templ);
+    TRTFReplace r;
+    r.RTFSursa = dir + QStringLiteral("/t.rtf");
+    r.RTFDest = dir + QStringLiteral("/out.rtf");
+    if (!r.BeginDocument())
+        return QByteArray("BeginDocument failed");
+    for (const auto &f : fields)
+        r.AddField(f.first, f.second);
+    if (marker.isEmpty()) {
+        r.WriteBody();
+        r.EndDocument();
+    } else {
+        r.WriteBodyUntil(marker);
+    }
+    return readBytes(r.RTFDest);
+}
+
+} // namespace kvt::test
