@@ -153,6 +153,14 @@ private:
         s.groupByAlias.assign(s.groupBy.size(), -1);
         for (size_t i = 0; i < s.groupBy.size(); ++i) {
             Expr &g = *s.groupBy[i];
+            if (g.kind == ExprKind::Constant && g.constantKind == ConstantKind::Number) { // a column position
+                bool ok = false;
+                const int n = g.text.toInt(&ok);
+                if (!ok || n < 1 || n > int(s.columns.size()))
+                    throw SqlError(QStringLiteral("GROUP BY %1: nu exista coloana cu acest numar").arg(g.text), g.pos);
+                s.groupByAlias[i] = n - 1;
+                continue;
+            }
             if (g.kind == ExprKind::Column && g.qualifier.isEmpty() && !visible(g.name, scope)) {
                 const int alias = aliasColumn(s, g.name);
                 if (alias >= 0) {

@@ -144,6 +144,8 @@ TEST(FrontEnd, GroupByAndOrderByOutputNames) {
     EXPECT_EQ(st->select->groupByAlias[0], 0);
     EXPECT_EQ(st->select->orderBy[0].outputPosition, 2);
     EXPECT_EQ(st->select->orderBy[1].outputPosition, 1);
+    auto byPosition = resolved(QStringLiteral("SELECT STARE, Count(*) FROM \"/d/Cereri.dbf\" GROUP BY 1"));
+    EXPECT_EQ(byPosition->select->groupByAlias[0], 0);
 }
 
 TEST(FrontEnd, WrittenSqlKeepsTheDialectsMeaning) {
@@ -194,6 +196,7 @@ TEST(FrontEnd, MistakesAreReportedWithTheirLine) {
         {"SELECT TSG+NUME\nFROM \"/d/Cereri.dbf\"", 0, "Tipuri nepotrivite"},
         {"SELECT *\nFROM \"/d/Cereri.dbf\"\nWHERE MAX(TSG)>1", 2, "nu este permisa"},
         {"SELECT *\nFROM \"/d/Cereri.dbf\" ORDER BY 9", 1, "ORDER BY 9"},
+        {"SELECT NUME, Count(*)\nFROM \"/d/Cereri.dbf\"\nGROUP BY 3", 2, "GROUP BY 3"},
         {"UPDATE \"/d/Cereri.dbf\"\nSET NUME=\"A\",\nNUME=\"B\"", 2, "de doua ori"},
         {"UPDATE \"/d/Cereri.dbf\"\nSET CEREDATA=5", 1, "Valoare nepotrivita"},
         {"INSERT INTO \"/d/Cereri.dbf\" (IDCERERE, NUME)\nVALUES (1)", 1, "valori"},
