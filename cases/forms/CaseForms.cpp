@@ -2,6 +2,8 @@
 
 #include "cases/forms/AddCerereU.h"
 #include "cases/forms/AnchetaU.h"
+#include "cases/forms/DecisionOperations.h"
+#include "cases/forms/InquiryOperations.h"
 #include "shell/forms/MainHooks.h"
 
 namespace kvt::cases {
@@ -16,6 +18,8 @@ void createCaseForms() {
     f.AnchetaF = new TAnchetaF();
     f.AddCerere = new TAddCerere(f.AnchetaF);
     f.AnchetaF->setApplicationDialog(f.AddCerere);
+    createInquiryForms(f);
+    createDecisionForms(f);
     mainWindowHooks().openCaseScreen = [] {
         if (TAnchetaF *screen = caseForms().AnchetaF)
             screen->execute();

@@ -5,12 +5,18 @@
 // start application identifier).
 namespace kvt::cases {
 
+class TAddAncheF;
 class TAddCerere;
+class TAddDispozitie;
+class TAddMembruF;
 class TAnchetaF;
 
 struct CaseForms {
     TAnchetaF *AnchetaF = nullptr;
     TAddCerere *AddCerere = nullptr;
+    TAddAncheF *AddAnche = nullptr;   // the inquiry dialog
+    TAddMembruF *AddMembru = nullptr; // the member dialog
+    TAddDispozitie *AddDispozitie = nullptr; // the decision dialog
 };
 
 CaseForms &caseForms();

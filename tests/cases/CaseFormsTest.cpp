@@ -139,19 +139,21 @@ TEST_F(CaseFormsTest, TitleClickSortsAndEscCloses) {
 }
 
 TEST_F(CaseFormsTest, ButtonsOfLaterStepsStayDisabledUntilGivenTheirOperation) {
-    const QStringList now{"AddCereB", "ModiCereB", "DelCereB"};
-    const QStringList later{"ListCereB", "FisaCalculB", "ReferatB", "AdeverintaB", "ExportXLSB",
-                            "AddAncheB", "ModiAncheB", "DelAncheB", "ListAncheB",  "AddDispB",
-                            "ModiDispB", "DelDispB", "ListDispB", "DispModifB"};
+    const QStringList now{"AddCereB",  "ModiCereB", "DelCereB", "AddAncheB", "ModiAncheB",
+                          "DelAncheB", "AddDispB",  "ModiDispB", "DelDispB"};
+    const QStringList later{"ListCereB", "FisaCalculB", "ReferatB",  "AdeverintaB",
+                            "ExportXLSB", "ListAncheB", "ListDispB", "DispModifB"};
     for (const QString &name : now + later) {
         auto *b = screen->findChild<QPushButton *>(name);
         ASSERT_NE(b, nullptr) << name.toStdString();
         EXPECT_EQ(b->isEnabled(), now.contains(name)) << name.toStdString();
     }
     int runs = 0;
-    screen->setOperation(screen->AddAncheB, [&] { ++runs; });
-    EXPECT_TRUE(screen->AddAncheB->isEnabled());
-    screen->AddAncheB->click();
+    QPushButton probe; // a button of no step: giving it an operation enables and connects it
+    probe.setEnabled(false);
+    screen->setOperation(&probe, [&] { ++runs; });
+    EXPECT_TRUE(probe.isEnabled());
+    probe.click();
     EXPECT_EQ(runs, 1);
     screen->setOperation(screen->ListCereAnexa2, [&] { ++runs; });
     EXPECT_TRUE(screen->ListCereB->isEnabled());

@@ -1,0 +1,373 @@
+#include "cases/forms/AddDecizieU.h"
+
+#include "cases/forms/EnterNext.h"
+#include "shell/Trace.h"
+#include "shell/forms/EditHelpers.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace kvt::cases {
+namespace {
+
+constexpr int kReasonLength = 160;
+
+QLabel *caption(const QString &text, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QLineEdit *digitsField(QWidget *parent, const char *name, int digits, int width) {
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    acceptOnly(edit, QStringLiteral("\\d{0,%1}").arg(digits));
+    edit->setMaximumWidth(width);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+QDateEdit *dateField(QWidget *parent, const char *name) {
+    auto *date = new QDateEdit(parent);
+    date->setObjectName(QString::fromLatin1(name));
+    date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    date->setCalendarPopup(true);
+    return date;
+}
+
+QPlainTextEdit *memo(QWidget *parent, const char *name, int lines) {
+    auto *m = new QPlainTextEdit(parent);
+    m->setObjectName(QString::fromLatin1(name));
+    m->setTabChangesFocus(true);
+    m->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m->setFixedHeight(m->fontMetrics().lineSpacing() * lines + 12);
+    return m;
+}
+
+// A part of the dialog that some types hide; it keeps its place so that the
+// dialog does not change size when the type changes.
+QWidget *part(QWidget *parent) {
+    auto *w = new QWidget(parent);
+    QSizePolicy policy = w->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(policy);
+    return w;
+}
+
+QStringList memoLines(const QPlainTextEdit *m) {
+    const QString text = m->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+// Selects the item equal to text; a text outside the list leaves the list
+// without a selection and is returned to be kept.
+QString selectItem(QComboBox *combo, const QString &text) {
+    const int index = combo->findText(text, Qt::MatchExactly);
+    combo->setCurrentIndex(index);
+    const QString kept = index < 0 ? text : QString();
+    combo->setPlaceholderText(kept);
+    return kept;
+}
+
+} // namespace
+
+TAddDispozitie::TAddDispozitie(QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("AddDispozitie"));
+    setWindowTitle(QStringLiteral("Vozadazuv Familiala"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
+    setModal(true);
+
+    Titlu = new QLabel(this);
+    Titlu->setObjectName(QStringLiteral("Titlu"));
+    Titlu->setAlignment(Qt::AlignCenter);
+    Titlu->setAutoFillBackground(true);
+    Titlu->setMinimumHeight(34);
+    {
+        QFont f = Titlu->font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.35);
+        Titlu->setFont(f);
+        QPalette p = Titlu->palette();
+        p.setColor(QPalette::Window, QColor(0x36, 0x5F, 0x9C));
+        p.setColor(QPalette::WindowText, Qt::white);
+        Titlu->setPalette(p);
+    }
+
+    // The decision: number, date, type and the application it answers.
+    auto *dispozitie = new QGroupBox(this);
+    auto *g1 = new QGridLayout(dispozitie);
+    NrDecE = digitsField(dispozitie, "NrDecE", 9, 120);
+    DataDecDT = dateField(dispozitie, "DataDecDT");
+    TipC = new QComboBox(dispozitie);
+    TipC->setObjectName(QStringLiteral("TipC"));
+    TipC->addItems(decisionTypes());
+    TipC->setCurrentIndex(0);
+    CereNrE = new QLineEdit(dispozitie);
+    CereNrE->setObjectName(QStringLiteral("CereNrE"));
+    makeUpperCase(CereNrE, 12);
+    CereNrE->setMaximumWidth(120);
+    CereDataDT = dateField(dispozitie, "CereDataDT");
+    g1->addWidget(caption(QStringLiteral("Dispozitia Nr."), dispozitie), 0, 0);
+    g1->addWidget(NrDecE, 0, 1);
+    g1->addWidget(caption(QStringLiteral("din data"), dispozitie), 0, 2);
+    g1->addWidget(DataDecDT, 0, 3);
+    g1->addWidget(caption(QStringLiteral("Dispozitie pentru"), dispozitie), 1, 0);
+    g1->addWidget(TipC, 1, 1, 1, 3);
+    g1->addWidget(caption(QStringLiteral("ca urmare a cererii nr."), dispozitie), 2, 0);
+    g1->addWidget(CereNrE, 2, 1);
+    g1->addWidget(caption(QStringLiteral("din data"), dispozitie), 2, 2);
+    g1->addWidget(CereDataDT, 2, 3);
+    g1->setColumnStretch(1, 1);
+
+    // The amounts and the month from which the decision applies.
+    auto *suma = new QGroupBox(this);
+    auto *g2 = new QGridLayout(suma);
+    QWidget *firstLine = part(suma);
+    firstLine->setObjectName(QStringLiteral("SumaP"));
+    auto *h1 = new QHBoxLayout(firstLine);
+    h1->setContentsMargins(0, 0, 0, 0);
+    SumaL = caption(QStringLiteral("Suma de"), firstLine);
+    SumaL->setObjectName(QStringLiteral("SumaL"));
+    SumaL->setMinimumWidth(170);
+    SumaE = digitsField(firstLine, "SumaE", 5, 90);
+    h1->addWidget(SumaL);
+    h1->addWidget(SumaE);
+    h1->addWidget(new QLabel(QStringLiteral("lei"), firstLine));
+    h1->addStretch();
+    QWidget *secondLine = part(suma);
+    secondLine->setObjectName(QStringLiteral("Suma2P"));
+    auto *h2 = new QHBoxLayout(secondLine);
+    h2->setContentsMargins(0, 0, 0, 0);
+    Suma2L = caption(QStringLiteral("in suma de"), secondLine);
+    Suma2L->setObjectName(QStringLiteral("Suma2L"));
+    Suma2L->setMinimumWidth(170);
+    Suma2E = digitsField(secondLine, "Suma2E", 5, 90);
+    h2->addWidget(Suma2L);
+    h2->addWidget(Suma2E);
+    h2->addWidget(new QLabel(QStringLiteral("lei"), secondLine));
+    h2->addStretch();
+    LunaCB = new QComboBox(suma);
+    LunaCB->setObjectName(QStringLiteral("LunaCB"));
+    LunaCB->addItems(monthNames());
+    AnulE = digitsField(suma, "AnulE", 4, 70);
+    auto *luna = new QHBoxLayout();
+    luna->addWidget(caption(QStringLiteral("Incepand cu luna"), suma));
+    luna->addWidget(LunaCB);
+    luna->addSpacing(12);
+    luna->addWidget(new QLabel(QStringLiteral("anul"), suma));
+    luna->addWidget(AnulE);
+    luna->addStretch();
+    g2->addWidget(firstLine, 0, 0);
+    g2->addWidget(secondLine, 1, 0);
+    g2->addLayout(luna, 2, 0);
+
+    // The reason and the children.
+    QWidget *motiv = part(this);
+    motiv->setObjectName(QStringLiteral("MotivP"));
+    auto *v1 = new QVBoxLayout(motiv);
+    v1->setContentsMargins(0, 0, 0, 0);
+    MotivL = new QLabel(QStringLiteral("Motivul"), motiv);
+    MotivL->setObjectName(QStringLiteral("MotivL"));
+    MotivM = memo(motiv, "MotivM", 3);
+    MotivM->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    v1->addWidget(MotivL);
+    v1->addWidget(MotivM);
+    connect(MotivM, &QPlainTextEdit::textChanged, this, &TAddDispozitie::limitReason);
+
+    QWidget *copii = part(this);
+    copii->setObjectName(QStringLiteral("CopiiP"));
+    auto *v2 = new QVBoxLayout(copii);
+    v2->setContentsMargins(0, 0, 0, 0);
+    CopiiL = new QLabel(QStringLiteral("pentru urmatorii copii"), copii);
+    CopiiL->setObjectName(QStringLiteral("CopiiL"));
+    CopiiM = memo(copii, "CopiiM", 6);
+    v2->addWidget(CopiiL);
+    v2->addWidget(CopiiM);
+
+    // The mayor.
+    auto *primar = new QGroupBox(this);
+    PrimarE = new QLineEdit(primar);
+    PrimarE->setObjectName(QStringLiteral("PrimarE"));
+    makeUpperCase(PrimarE, 30);
+    auto *h3 = new QHBoxLayout(primar);
+    h3->addWidget(caption(QStringLiteral("Primar"), primar));
+    h3->addWidget(PrimarE, 1);
+
+    MemoreazaB = new QPushButton(QStringLiteral("&Memoreaza"), this);
+    MemoreazaB->setObjectName(QStringLiteral("MemoreazaB"));
+    RenuntB = new QPushButton(QStringLiteral("&Renunt"), this);
+    RenuntB->setObjectName(QStringLiteral("RenuntB"));
+    for (QPushButton *b : {MemoreazaB, RenuntB}) {
+        b->setAutoDefault(true);
+        b->setMinimumWidth(110);
+    }
+    connect(MemoreazaB, &QPushButton::clicked, this, &TAddDispozitie::MemoreazaBClick);
+    connect(RenuntB, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout();
+    buttons->addStretch();
+    buttons->addWidget(MemoreazaB);
+    buttons->addWidget(RenuntB);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Titlu);
+    layout->addWidget(dispozitie);
+    layout->addWidget(suma);
+    layout->addWidget(motiv);
+    layout->addWidget(copii);
+    layout->addWidget(primar);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(560);
+
+    connect(TipC, &QComboBox::currentIndexChanged, this, &TAddDispozitie::TipCChange);
+    enterMovesToNextField(this);
+}
+
+void TAddDispozitie::TipCChange() {
+    if (m_loading)
+        return;
+    shell::trace(QStringLiteral("TipCChange."));
+    if (TipC->currentIndex() >= 0) {
+        m_storedTip.clear();
+        TipC->setPlaceholderText(QString());
+    }
+    arrange();
+}
+
+void TAddDispozitie::arrange() {
+    const int position = TipC->currentIndex();
+    const DecisionArrangement a = decisionArrangement(position);
+    SumaL->setText(a.firstCaption);
+    SumaE->parentWidget()->setVisible(a.firstAmount);
+    Suma2E->parentWidget()->setVisible(a.secondAmount);
+    MotivL->setText(a.reasonCaption);
+    MotivM->parentWidget()->setVisible(!a.reasonCaption.isEmpty());
+    CopiiM->parentWidget()->setVisible(a.children);
+    qint64 first = SumaE->text().toLongLong();
+    qint64 second = Suma2E->text().toLongLong();
+    arrangeAmounts(position, m_proposed, m_previous, first, second);
+    if (a.firstAmount)
+        SumaE->setText(QString::number(first));
+    if (a.secondAmount)
+        Suma2E->setText(QString::number(second));
+}
+
+void TAddDispozitie::limitReason() {
+    const QString text = MotivM->toPlainText();
+    const int excess = int(text.size()) - kReasonLength;
+    if (excess <= 0)
+        return;
+    // Take back what went over the limit: the characters just before the
+    // caret, or the end of the text when the caret is not after them.
+    QTextCursor cursor = MotivM->textCursor();
+    int end = cursor.position();
+    if (end < excess) {
+        cursor.movePosition(QTextCursor::End);
+        end = cursor.position();
+    }
+    cursor.setPosition(end - excess);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    MotivM->setTextCursor(cursor);
+}
+
+void TAddDispozitie::prepare(const DecisionStart &start) {
+    m_loading = true;
+    if (TipC->currentIndex() < 0)
+        TipC->setCurrentIndex(0);
+    m_storedTip.clear();
+    TipC->setPlaceholderText(QString());
+    NrDecE->setText(start.nrdec);
+    DataDecDT->setDate(start.today);
+    SumaE->setText(QStringLiteral("0"));
+    Suma2E->setText(QStringLiteral("0"));
+    AnulE->setText(QString::number(start.today.year()));
+    LunaCB->setCurrentIndex(start.today.month() - 1);
+    m_storedLuna.clear();
+    LunaCB->setPlaceholderText(QString());
+    CopiiM->clear();
+    MotivM->clear();
+    PrimarE->setText(start.primar);
+    m_proposed = m_previous = 0;
+    m_loading = false;
+}
+
+void TAddDispozitie::loadNew(const QString &cerenr, const QDate &ceredata, const QStringList &children) {
+    CereNrE->setText(cerenr);
+    CereDataDT->setDate(ceredata.isValid() ? ceredata : QDate::currentDate());
+    CopiiM->setPlainText(children.join(u'\n'));
+}
+
+void TAddDispozitie::load(const DecisionRecord &r) {
+    m_loading = true;
+    m_storedTip = selectItem(TipC, r.tipdec);
+    CereNrE->setText(r.cerenr);
+    CereDataDT->setDate(r.ceredata.isValid() ? r.ceredata : QDate::currentDate());
+    PrimarE->setText(r.primar);
+    NrDecE->setText(r.nrdec);
+    DataDecDT->setDate(r.datadec.isValid() ? r.datadec : QDate::currentDate());
+    m_storedLuna = selectItem(LunaCB, r.luna0);
+    AnulE->setText(r.anul0);
+    SumaE->setText(QString::number(r.suma));
+    Suma2E->setText(QString::number(r.suma2));
+    MotivM->setPlainText(r.motivLines.join(u'\n'));
+    CopiiM->setPlainText(r.copiiLines.join(u'\n'));
+    m_loading = false;
+}
+
+void TAddDispozitie::setWorkingAmounts(qint64 proposed, qint64 previous) {
+    m_proposed = proposed;
+    m_previous = previous;
+}
+
+DecisionRecord TAddDispozitie::values() const {
+    DecisionRecord r;
+    r.tipdec = TipC->currentIndex() >= 0 ? TipC->currentText() : m_storedTip;
+    r.datadec = DataDecDT->date();
+    r.nrdec = NrDecE->text();
+    r.suma = SumaE->text().toLongLong();
+    r.suma2 = Suma2E->text().toLongLong();
+    r.luna0 = LunaCB->currentIndex() >= 0 ? LunaCB->currentText() : m_storedLuna;
+    r.anul0 = AnulE->text();
+    r.motivLines = memoLines(MotivM);
+    r.copiiLines = memoLines(CopiiM);
+    r.cerenr = CereNrE->text();
+    r.ceredata = CereDataDT->date();
+    r.primar = PrimarE->text();
+    return r;
+}
+
+bool TAddDispozitie::execute(const QString &heading, const Check &check, DecisionRecord &r) {
+    Titlu->setText(heading);
+    arrange();
+    m_check = check;
+    TipC->setFocus(Qt::OtherFocusReason);
+    const bool saved = exec() == QDialog::Accepted;
+    m_check = nullptr;
+    if (saved)
+        r = m_saved;
+    return saved;
+}
+
+void TAddDispozitie::MemoreazaBClick() {
+    DecisionRecord r = values();
+    if (m_check && !m_check(r))
+        return;
+    // The boxes show what is stored: their lines trimmed, the empty ones gone.
+    MotivM->setPlainText(r.motivLines.join(u'\n'));
+    CopiiM->setPlainText(r.copiiLines.join(u'\n'));
+    m_saved = r;
+    accept();
+}
+
+} // namespace kvt::cases

@@ -1,0 +1,191 @@
+// The decision dialog TAddDispozitie as a widget: what each type shows, the
+// amounts the arrangement puts in, hidden values kept, the trace of a type
+// change, and "Adauga dispozitie" pressed on the case screen through the real
+// dialog. With $KVT_DECISION_SCREENS set to a folder the test also saves a
+// picture of the dialog there.
+#include "DecisionFixture.h"
+
+#include "cases/forms/AddDecizieU.h"
+#include "cases/forms/AnchetaU.h"
+#include "cases/forms/CaseForms.h"
+#include "cases/forms/DecisionOperations.h"
+#include "settings/Settings.h"
+#include "shell/Trace.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace kvt::cases::test {
+namespace {
+
+DecisionStart start() { return {"120", QDate(2021, 3, 15), "IONESCU VASILE"}; }
+
+TEST(DecisionDialog, CaptionAndPreparedFields) {
+    TAddDispozitie d;
+    EXPECT_EQ(d.windowTitle(), "Vozadazuv Familiala");
+    d.prepare(start());
+    EXPECT_EQ(d.NrDecE->text(), "120");
+    EXPECT_EQ(d.DataDecDT->date(), QDate(2021, 3, 15));
+    EXPECT_EQ(d.AnulE->text(), "2021");
+    EXPECT_EQ(d.LunaCB->currentText(), "martie");
+    EXPECT_EQ(d.SumaE->text(), "0");
+    EXPECT_EQ(d.Suma2E->text(), "0");
+    EXPECT_EQ(d.PrimarE->text(), "IONESCU VASILE");
+    EXPECT_EQ(d.TipC->count(), 8);
+    EXPECT_EQ(d.LunaCB->count(), 12);
+}
+
+TEST(DecisionDialog, EachTypeShowsItsFieldsAndAmounts) {
+    TAddDispozitie d;
+    d.prepare(start());
+    d.setWorkingAmounts(158, 180);
+    for (int position : {1, 0, 2, 3, 4, 5, 6, 7}) {
+        d.TipC->setCurrentIndex(position);
+        const DecisionArrangement a = decisionArrangement(position);
+        EXPECT_EQ(d.SumaE->isVisibleTo(&d), a.firstAmount) << position;
+        EXPECT_EQ(d.Suma2E->isVisibleTo(&d), a.secondAmount) << position;
+        EXPECT_EQ(d.MotivM->isVisibleTo(&d), !a.reasonCaption.isEmpty()) << position;
+        EXPECT_EQ(d.CopiiM->isVisibleTo(&d), a.children) << position;
+        if (a.firstAmount) {
+            EXPECT_EQ(d.SumaL->text(), a.firstCaption);
+        }
+        if (!a.reasonCaption.isEmpty()) {
+            EXPECT_EQ(d.MotivL->text(), a.reasonCaption);
+        }
+        if (a.secondAmount) {
+            EXPECT_EQ(d.Suma2L->text(), "in suma de");
+            EXPECT_EQ(d.SumaE->text(), "180") << position;
+            EXPECT_EQ(d.Suma2E->text(), "158") << position;
+        } else if (a.firstAmount) {
+            EXPECT_EQ(d.SumaE->text(), "158") << position;
+        }
+    }
+}
+
+TEST(DecisionDialog, HiddenFieldsKeepTheirValues) {
+    TAddDispozitie d;
+    d.prepare(start());
+    d.TipC->setCurrentIndex(DecStabilire);
+    d.MotivM->setPlainText("ramane");
+    d.SumaE->setText("77");
+    d.TipC->setCurrentIndex(DecSuspendare);
+    d.CopiiM->setPlainText("1. ANA");
+    d.TipC->setCurrentIndex(DecIncetare);
+    const DecisionRecord r = d.values();
+    EXPECT_EQ(r.tipdec, "incetarea alocatiei");
+    EXPECT_EQ(r.suma, 77);
+    EXPECT_EQ(r.motivLines, QStringList{"ramane"});
+    EXPECT_EQ(r.copiiLines, QStringList{"1. ANA"});
+}
+
+TEST(DecisionDialog, ReasonStopsAt160Characters) {
+    TAddDispozitie d;
+    d.MotivM->setFocus();
+    d.MotivM->insertPlainText(QString(150, u'a'));
+    d.MotivM->insertPlainText(QString(20, u'b'));
+    EXPECT_EQ(d.MotivM->toPlainText(), QString(150, u'a') + QString(10, u'b'));
+}
+
+TEST(DecisionDialog, StoredTypeOutsideTheListIsKept) {
+    TAddDispozitie d;
+    d.prepare(start());
+    DecisionRecord r;
+    r.tipdec = "acordarea alocatiei";
+    r.luna0 = "Martie";
+    r.anul0 = "2020";
+    d.load(r);
+    EXPECT_EQ(d.TipC->currentIndex(), -1);
+    EXPECT_EQ(d.values().tipdec, "acordarea alocatiei");
+    EXPECT_EQ(d.values().luna0, "Martie");
+    d.prepare(start()); // the next use starts from a type of the list
+    EXPECT_EQ(d.TipC->currentIndex(), 0);
+    EXPECT_EQ(d.values().luna0, "martie");
+}
+
+class DecisionScreen : public DecisionFolder {};
+
+TEST_F(DecisionScreen, TypeChangeIsTraced) {
+    shell::setTraceEnabled(true);
+    {
+        TAddDispozitie d;
+        d.TipC->setCurrentIndex(3);
+    }
+    shell::setTraceEnabled(false);
+    QFile trace(shell::Folders::programFolder() + "/Vuzudadev.txt");
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(trace.readAll().contains("TipCChange.   : OK.\r\n"));
+}
+
+TEST_F(DecisionScreen, AddThroughTheCaseScreenButton) {
+    storeApplication(1, "57", day("03.02.2021"), "POPESCU ION", cnp("180010102001"));
+    storeInquiry(10, 1, day("10.02.2021"), 4, 2, day("10.08.2021"));
+    storeFamily(10, 1, exampleFamily());
+    store::seedIdentifierCounters(data, db());
+    settings::counterSet("NRDEC", "120");
+
+    CaseForms forms;
+    forms.AnchetaF = new TAnchetaF();
+    createDecisionForms(forms);
+    TAnchetaF *screen = forms.AnchetaF;
+    TAddDispozitie *dialog = forms.AddDispozitie;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(screen->AddDispB->isEnabled());
+    EXPECT_TRUE(screen->ModiDispB->isEnabled());
+    EXPECT_TRUE(screen->DelDispB->isEnabled());
+    EXPECT_FALSE(screen->ListDispB->isEnabled()); // printing is the documents' step
+    screen->openSets();
+
+    QString heading, amount, children;
+    QTimer::singleShot(0, dialog, [&] {
+        heading = dialog->Titlu->text();
+        amount = dialog->SumaE->text();
+        children = dialog->CopiiM->toPlainText();
+        dialog->MemoreazaB->click();
+    });
+    screen->AddDispB->click();
+    EXPECT_EQ(heading, "Adaugare dispozitie");
+    EXPECT_EQ(amount, "158");
+    EXPECT_EQ(children, "1. POPESCU DAN   C.N.P.: " + cnp("512050512345") + "\n2. POPESCU ANA  data n.: 12.03.2015");
+    EXPECT_EQ(decisionField(1, "SUMA").toLongLong(), 158);
+    EXPECT_EQ(decisionField(1, "NRDEC").toString(), "120");
+    EXPECT_EQ(stateOf(1), "ACTIVA");
+    EXPECT_EQ(screen->screen().decisionId(), 1);
+
+    // Modify through Enter in the decisions grid's place: the button.
+    QTimer::singleShot(0, dialog, [&] {
+        heading = dialog->Titlu->text();
+        dialog->TipC->setCurrentIndex(DecSuspendare);
+        dialog->MotivM->setPlainText("lipsa acte");
+        dialog->MemoreazaB->click();
+    });
+    screen->ModiDispB->click();
+    EXPECT_EQ(heading, "Modificare dispozitie");
+    EXPECT_EQ(stateOf(1), "SUSPENDATA");
+    EXPECT_EQ(decisionField(1, "MOTIV").toString(), "lipsa acte");
+
+    const QString folder = qEnvironmentVariable("KVT_DECISION_SCREENS");
+    if (!folder.isEmpty()) {
+        settings::writeSetting("SETARI", "PRIMAR", "IONESCU VASILE");
+        QTimer::singleShot(0, dialog, [&] {
+            dialog->setWorkingAmounts(158, 197); // as after an earlier decision of 197 lei
+            dialog->TipC->setCurrentIndex(DecModificare);
+            dialog->MotivM->setPlainText("Venitul familiei s-a modificat.");
+            QApplication::processEvents();
+            EXPECT_TRUE(dialog->grab().save(folder + "/decision-dialog.png"));
+            dialog->RenuntB->click();
+        });
+        screen->AddDispB->click();
+    }
+    screen->closeSets();
+    delete screen;
+}
+
+} // namespace
+} // namespace kvt::cases::test

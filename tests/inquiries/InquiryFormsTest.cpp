@@ -1,0 +1,245 @@
+// The inquiry dialog TAddAncheF and the member dialog TAddMembruF as widgets:
+// the case screen's inquiry buttons, the members grid, the panels that follow
+// the choices, the code's reaction, "&Sterge formular", Enter. With
+// $KVT_INQUIRY_SCREENS set to a folder the test also saves pictures of both.
+#include "InquiryFixture.h"
+
+#include "cases/forms/AddAncheU.h"
+#include "cases/forms/AddMembruU.h"
+#include "cases/forms/AnchetaU.h"
+#include "cases/forms/CNPEdit.h"
+#include "cases/forms/CaseForms.h"
+#include "cases/forms/CaseGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace kvt::cases::test {
+namespace {
+
+class InquiryFormsTest : public InquiryFolder {
+protected:
+    void SetUp() override {
+        InquiryFolder::SetUp();
+        storeApplication(1, "5", day("10.01.2020"), "POPESCU ION", cnp("180010102001"), "ACTIVA");
+        storeApplication(2, "6", day("11.01.2020"), "IONESCU MARIA", cnp("280020203002"), "ACTIVA");
+        storeInquiry(10, 1, day("01.02.2020"), 3, 1, day("01.08.2030"));
+        storeFullMember(10, 1, 1, "POPESCU ION", cnp("180010102001"), "1");
+        storeFullMember(10, 1, 2, "POPESCU ELENA", cnp("280020202001"), "2");
+        storeFullMember(10, 1, 3, "POPESCU DAN", cnp("516030402001"), "4", true, false, day("04.03.2034"),
+                        "implinirea varstei de 18 ani");
+        store::seedIdentifierCounters(data, db());
+        createCaseForms();
+        screen = caseForms().AnchetaF;
+        anche = caseForms().AddAnche;
+        membru = caseForms().AddMembru;
+    }
+    void TearDown() override {
+        destroyCaseForms();
+        InquiryFolder::TearDown();
+    }
+
+    // Runs action once the next modal dialog is up (the timer fires in its event loop).
+    static void whenShown(std::function<void()> action) {
+        QTimer::singleShot(0, [action] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                dialog->activateWindow();
+                [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(dialog);
+            }
+            action();
+        });
+    }
+
+    TAnchetaF *screen = nullptr;
+    TAddAncheF *anche = nullptr;
+    TAddMembruF *membru = nullptr;
+};
+
+TEST_F(InquiryFormsTest, CaseScreenButtonsOpenTheInquiryDialog) {
+    for (QPushButton *b : {screen->AddAncheB, screen->ModiAncheB, screen->DelAncheB})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(screen->ListAncheB->isEnabled()); // the inquiry document comes with the documents
+    screen->openSets();
+
+    int rows = -1;
+    QString heading, members;
+    whenShown([&] {
+        heading = anche->Titlu->text();
+        rows = anche->MembriG->model()->rowCount();
+        members = anche->TMembriL->text();
+        anche->RenuntB->click();
+    });
+    screen->AddAncheB->click();
+    EXPECT_EQ(heading, "Adaugare ancheta");
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(members, "3");
+    EXPECT_FALSE(QFile::exists(asPath));
+
+    // A new inquiry for the second application, saved with its date.
+    screen->screen().goToApplication(2);
+    screen->refreshAll();
+    whenShown([&] {
+        anche->LaDataDT->setDate(day("15.03.2021"));
+        anche->MemoreazaB->click();
+    });
+    screen->AddAncheB->click();
+    EXPECT_EQ(rowsOf("Anchete.dbf", 2), 1);
+    EXPECT_EQ(screen->screen().Ax.date("LADATA"), day("15.03.2021"));
+    EXPECT_EQ(screen->SMDBGrid1->model()->rowCount(), 1);
+    screen->closeSets();
+}
+
+TEST_F(InquiryFormsTest, InquiryDialogShowsTheMembersWithEveryColumn) {
+    QStringList captions;
+    for (const GridColumn &c : anche->MembriG->queryModel()->columns())
+        captions << c.caption;
+    EXPECT_EQ(captions, (QStringList{"Nr. crt.", "Nume si prenume", "CNP", "Suspen- dat", "Abs.", "Diminuare %", "TSG",
+                                     "Gradinita", "Clasa", "Grad de rudenie", "Ocupatie", "Cuantum", "Alte venituri",
+                                     "Cuantum", "Seria", "Numar", "Data eliberarii", "Expira la", "Eliberat de"}));
+    EXPECT_EQ(anche->windowTitle(), "Sustinerea Familiei");
+    InquiryEditor &ed = anche->editor();
+    ed.prepare();
+    ed.copyMembersFrom(table("Oameni.dbf"), 10);
+    ed.setDate(day("01.02.2020"));
+    anche->showValues();
+    EXPECT_EQ(anche->MembriG->model()->rowCount(), 3);
+    EXPECT_EQ(anche->TCopiiL->text(), "1");
+    EXPECT_EQ(anche->TSGL->text(), "1");
+    EXPECT_EQ(anche->LaDataDT->date(), day("01.02.2020"));
+    ed.finish();
+}
+
+TEST_F(InquiryFormsTest, MemberPanelsFollowTheChoices) {
+    EXPECT_EQ(membru->windowTitle(), "Vuzudadev");
+    for (const QString &name : {MemberNameControl, MemberCnpControl, MemberVoucherControl, MemberCardExpiryControl,
+                                MemberSuspendedControl})
+        EXPECT_NE(membru->findChild<QWidget *>(name), nullptr) << name.toStdString();
+    membru->reset(newMemberRecord(QDate::currentDate()), {{"SPCLEP ARAD"}, {"GRADINITA 3"}, {"mare"}, {"motiv"}});
+    EXPECT_EQ(membru->RudaCB->currentText(), "titularul");
+    EXPECT_EQ(membru->OcupCB->currentText(), "salariat");
+    EXPECT_EQ(membru->CuantumVE->text(), "0");
+    EXPECT_EQ(membru->CIElibCB->count(), 1);
+    EXPECT_EQ(membru->CIElibCB->currentText(), QString());
+    EXPECT_EQ(membru->CIDataDT->date(), QDate::currentDate().addDays(-30));
+    EXPECT_EQ(membru->CIDataExpDT->date(), QDate::currentDate().addDays(365));
+    EXPECT_TRUE(membru->SitScolP->isHidden());
+    EXPECT_TRUE(membru->TSGP->isHidden());
+
+    membru->RudaCB->setCurrentIndex(3);
+    EXPECT_FALSE(membru->SitScolP->isHidden());
+    EXPECT_FALSE(membru->AbsenteE->isHidden());
+    membru->SuspendatCB->setChecked(true);
+    EXPECT_TRUE(membru->AbsenteE->isHidden());
+    for (int occupation = 0; occupation < 11; ++occupation) {
+        membru->OcupCB->setCurrentIndex(occupation);
+        EXPECT_EQ(!membru->TSGP->isHidden(), occupation >= 8) << occupation;
+    }
+    const MemberRecord v = membru->values();
+    EXPECT_EQ(v.rudacod, "4");
+    EXPECT_EQ(v.rudaclar, "copil (inclusiv ");
+    EXPECT_EQ(v.ocupcod, "11");
+    EXPECT_TRUE(v.suspendat);
+
+    // "&Sterge formular": back to a new member.
+    membru->NumeE->setText("X");
+    membru->StergeFormularB->click();
+    EXPECT_EQ(membru->NumeE->text(), QString());
+    EXPECT_EQ(membru->RudaCB->currentIndex(), 0);
+    EXPECT_FALSE(membru->SuspendatCB->isChecked());
+    EXPECT_TRUE(membru->SitScolP->isHidden());
+}
+
+TEST_F(InquiryFormsTest, CodeSetsTheExpiryUnlessTheStoredOneIsLoaded) {
+    membru->reset(newMemberRecord(QDate::currentDate()), {});
+    const QDate born = QDate::currentDate().addYears(-17);
+    const QString code = cnp("5" + born.toString("yyMMdd") + "02001");
+    QTest::keyClicks(membru->CNPE, code);
+    EXPECT_EQ(membru->CNPE->text(), code);
+    EXPECT_EQ(membru->ExpiraDT->date(), born.addYears(18));
+    EXPECT_EQ(membru->MotivCB->currentText(), "implinirea varstei de 18 ani");
+    QTest::keyClick(membru->CNPE, Qt::Key_Backspace);
+    EXPECT_EQ(membru->ExpiraDT->date(), QDate::currentDate().addMonths(3));
+    EXPECT_EQ(membru->MotivCB->currentText(), QString());
+
+    MemberRecord stored = member("POPESCU DAN", code, 3, 8);
+    stored.expira = day("01.09.2026");
+    stored.motiv = "schimbare domiciliu";
+    membru->load(stored);
+    EXPECT_EQ(membru->ExpiraDT->date(), day("01.09.2026"));
+    EXPECT_EQ(membru->MotivCB->currentText(), "schimbare domiciliu");
+    EXPECT_FALSE(membru->SitScolP->isHidden());
+    EXPECT_FALSE(membru->TSGP->isHidden());
+}
+
+TEST_F(InquiryFormsTest, EnterMovesOnAndEnterInTheReasonSaves) {
+    membru->reset(newMemberRecord(QDate::currentDate()), {});
+    MemberRecord saved;
+    bool nameToCode = false;
+    int checks = 0;
+    whenShown([&] {
+        membru->NumeE->setFocus();
+        QTest::keyClicks(membru->NumeE, "o\"neil ana");
+        QTest::keyClick(membru->NumeE, Qt::Key_Return);
+        nameToCode = membru->CNPE->hasFocus();
+        QTest::keyClicks(membru->CNPE, cnp("290010102001"));
+        membru->MotivCB->setFocus();
+        QTest::keyClick(membru->MotivCB->lineEdit(), Qt::Key_Return);
+    });
+    const bool ok = membru->execute("Adauga membru",
+                                    [&](MemberRecord &r) {
+                                        ++checks;
+                                        return checkMemberForSave(anche->editor().scratch, r, 2);
+                                    },
+                                    saved);
+    EXPECT_TRUE(nameToCode);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(saved.nume, "O\"NEIL ANA");
+    EXPECT_EQ(saved.cnpdata, cnp("290010102001"));
+}
+
+// Pictures for the documentation, only when asked for.
+TEST_F(InquiryFormsTest, Pictures) {
+    const QString folder = qEnvironmentVariable("KVT_INQUIRY_SCREENS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set KVT_INQUIRY_SCREENS to a folder to save pictures";
+    storeFullMember(10, 1, 4, "POPESCU ANA", cnp("618090902001"), "4", true, false, day("09.09.2036"),
+                    "implinirea varstei de 18 ani");
+    InquiryEditor &ed = anche->editor();
+    ed.prepare();
+    ed.copyMembersFrom(table("Oameni.dbf"), 10);
+    ed.setDate(QDate::currentDate());
+    ed.recount();
+    anche->Titlu->setText("Adaugare ancheta");
+    anche->showValues();
+    anche->show();
+    QTest::qWait(400);
+    EXPECT_TRUE(anche->grab().save(folder + "/inquiry-dialog.png"));
+
+    membru->reset(newMemberRecord(QDate::currentDate()), memberLists(ed.scratch, table("Oameni.dbf")));
+    ASSERT_TRUE(ed.selectMember(3));
+    MemberRecord child = memberFromRow(ed.view);
+    child.absente = 12;
+    child.gradinita = "GRADINITA NR. 3 ARAD";
+    child.clasa = "grupa mare";
+    child.vencodv = "71";
+    membru->load(child);
+    membru->Titlu->setText("Modificare membru");
+    membru->show();
+    QTest::qWait(400);
+    EXPECT_TRUE(membru->grab().save(folder + "/member-dialog.png"));
+    membru->hide();
+    anche->hide();
+    ed.finish();
+}
+
+} // namespace
+} // namespace kvt::cases::test
