@@ -1,6 +1,8 @@
 #include "shell/forms/AppForms.h"
 
 #include "cases/forms/CaseForms.h"
+#include "documents/Templates.h"
+#include "documents/forms/TemplatesMenuBuilder.h"
 #include "settings/forms/EditPassU.h"
 #include "settings/forms/Unit4.h"
 #include "settings/forms/Unit5.h"
@@ -29,6 +31,8 @@ void createForms() {
     f.Form2 = new TForm2();
     f.Form3 = new TForm3();
     f.Form4 = new TForm4();
+    f.Form4->setExplanations(&documents::openExplanations);
+    f.Form4->setTemplatesMenu(documents::buildTemplatesMenu(f.Form4));
     f.Form5 = new TForm5();
     // The save/restore window TForm21 comes here.
     f.Contor = new TContor();
