@@ -2,6 +2,7 @@
 // the missing case tables and seeds the identifier counters.
 #include "tools/Command.h"
 #include "tools/DataOption.h"
+#include "shell/Error.h"
 
 #include "settings/Settings.h"
 #include "store/CaseTables.h"
@@ -18,8 +19,12 @@ KVTCTL_COMMAND({"init", "init --data DIR",
                         err(QStringLiteral("Usage: kvtctl init --data DIR\n"));
                         return Usage;
                     }
+                    // A new office's folder is created, as start-up creates the Data folder.
+                    const QString dir = args.options.value(QStringLiteral("--data"));
+                    if (!kvt::shell::forceDirectories(dir))
+                        throw kvt::Error(QStringLiteral("cannot create the folder %1").arg(dir));
                     if (!applyDataOption(args)) {
-                        err(QStringLiteral("kvtctl init: %1 is not a folder\n").arg(args.options.value(QStringLiteral("--data"))));
+                        err(QStringLiteral("kvtctl init: %1 is not a folder\n").arg(dir));
                         return Usage;
                     }
                     kvt::store::createMissingCaseTables();
