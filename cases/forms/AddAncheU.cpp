@@ -1,6 +1,7 @@
 #include "cases/forms/AddAncheU.h"
 
 #include "cases/forms/CaseGrid.h"
+#include "cases/forms/DialogKit.h"
 #include "store/StatementText.h"
 
 #include <QDateEdit>
@@ -13,8 +14,6 @@
 
 namespace kvt::cases {
 namespace {
-
-const QColor kBand(0x36, 0x5F, 0x9C);
 
 GridColumn col(const char *caption, const char *field, int width) {
     return {QString::fromLatin1(caption), QString::fromLatin1(field), QString(), width};
@@ -30,12 +29,6 @@ QLabel *valueLabel(QWidget *parent, const char *name, int minimumWidth) {
     QPalette p = label->palette();
     p.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE8));
     label->setPalette(p);
-    return label;
-}
-
-QLabel *caption(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
 
@@ -63,35 +56,13 @@ QList<GridColumn> inquiryMemberColumns() {
 }
 
 TAddAncheF::TAddAncheF(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("AddAncheF"));
-    setWindowTitle(QStringLiteral("Sustinerea Familiei"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint |
-                   Qt::CustomizeWindowHint);
-    setModal(true);
-
-    Titlu = new QLabel(this);
-    Titlu->setObjectName(QStringLiteral("Titlu"));
-    Titlu->setAlignment(Qt::AlignCenter);
-    Titlu->setAutoFillBackground(true);
-    Titlu->setMinimumHeight(34);
-    {
-        QFont f = Titlu->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.35);
-        Titlu->setFont(f);
-        QPalette p = Titlu->palette();
-        p.setColor(QPalette::Window, kBand);
-        p.setColor(QPalette::WindowText, Qt::white);
-        Titlu->setPalette(p);
-    }
+    setUpDialog(this, QStringLiteral("AddAncheF"), QStringLiteral("Sustinerea Familiei"), DialogFrame::Resizable);
+    Titlu = titleBand(this);
 
     // The date and the values that follow from the members.
     auto *valori = new QGroupBox(this);
     auto *g = new QGridLayout(valori);
-    LaDataDT = new QDateEdit(valori);
-    LaDataDT->setObjectName(QStringLiteral("LaDataDT"));
-    LaDataDT->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    LaDataDT->setCalendarPopup(true);
+    LaDataDT = dateField(valori, "LaDataDT");
     TMembriL = valueLabel(valori, "TMembriL", 50);
     TCopiiL = valueLabel(valori, "TCopiiL", 50);
     TSGL = valueLabel(valori, "TSGL", 50);

@@ -1,6 +1,7 @@
 #include "cases/forms/AddCerereU.h"
 
 #include "cases/forms/CNPEdit.h"
+#include "cases/forms/DialogKit.h"
 #include "cases/forms/EnterNext.h"
 #include "shell/forms/EditHelpers.h"
 
@@ -22,41 +23,12 @@
 namespace kvt::cases {
 namespace {
 
-QLineEdit *textField(QWidget *parent, const char *name, int maxLength, bool upperCase) {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    if (upperCase)
-        makeUpperCase(edit, maxLength);
-    else
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
-QComboBox *listField(QWidget *parent, const char *name, int maxLength, bool upperCase) {
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setMaxVisibleItems(20);
-    if (upperCase)
-        makeUpperCase(combo->lineEdit(), maxLength);
-    else
-        combo->lineEdit()->setMaxLength(maxLength);
-    return combo;
-}
-
 QComboBox *choiceField(QWidget *parent, const char *name, const QStringList &items) {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(name));
     combo->addItems(items);
     combo->setCurrentIndex(0);
     return combo;
-}
-
-QLabel *caption(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
 }
 
 void fillList(QComboBox *combo, const QStringList &items) {
@@ -71,36 +43,14 @@ int positionOf(const QStringList &codes, const QString &code) { return int(codes
 } // namespace
 
 TAddCerere::TAddCerere(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("AddCerere"));
-    setWindowTitle(QStringLiteral("K.V.T."));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::CustomizeWindowHint);
-    setModal(true);
-
-    Titlu = new QLabel(this);
-    Titlu->setObjectName(QStringLiteral("Titlu"));
-    Titlu->setAlignment(Qt::AlignCenter);
-    Titlu->setAutoFillBackground(true);
-    Titlu->setMinimumHeight(34);
-    {
-        QFont f = Titlu->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.35);
-        Titlu->setFont(f);
-        QPalette p = Titlu->palette();
-        p.setColor(QPalette::Window, QColor(0x36, 0x5F, 0x9C));
-        p.setColor(QPalette::WindowText, Qt::white);
-        Titlu->setPalette(p);
-    }
+    setUpDialog(this, QStringLiteral("AddCerere"), QStringLiteral("K.V.T."), DialogFrame::Fixed);
+    Titlu = titleBand(this);
 
     // The application and the applicant.
     auto *cerere = new QGroupBox(this);
     auto *g1 = new QGridLayout(cerere);
     CereNrE = textField(cerere, "CereNrE", 12, true);
-    CereDataDT = new QDateEdit(cerere);
-    CereDataDT->setObjectName(QStringLiteral("CereDataDT"));
-    CereDataDT->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    CereDataDT->setCalendarPopup(true);
+    CereDataDT = dateField(cerere, "CereDataDT");
     TipCB = choiceField(cerere, "TipCB", familyTypes());
     NumeE = textField(cerere, "NumeE", 32, true);
     CNPE = new TCNPEdit(cerere);

@@ -1,5 +1,6 @@
 #include "cases/forms/AddDecizieU.h"
 
+#include "cases/forms/DialogKit.h"
 #include "cases/forms/EnterNext.h"
 #include "shell/Trace.h"
 #include "shell/forms/EditHelpers.h"
@@ -21,12 +22,6 @@ namespace {
 
 constexpr int kReasonLength = 160;
 
-QLabel *caption(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
 QLineEdit *digitsField(QWidget *parent, const char *name, int digits, int width) {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -34,14 +29,6 @@ QLineEdit *digitsField(QWidget *parent, const char *name, int digits, int width)
     edit->setMaximumWidth(width);
     edit->setAlignment(Qt::AlignRight);
     return edit;
-}
-
-QDateEdit *dateField(QWidget *parent, const char *name) {
-    auto *date = new QDateEdit(parent);
-    date->setObjectName(QString::fromLatin1(name));
-    date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    date->setCalendarPopup(true);
-    return date;
 }
 
 QPlainTextEdit *memo(QWidget *parent, const char *name, int lines) {
@@ -57,9 +44,7 @@ QPlainTextEdit *memo(QWidget *parent, const char *name, int lines) {
 // dialog does not change size when the type changes.
 QWidget *part(QWidget *parent) {
     auto *w = new QWidget(parent);
-    QSizePolicy policy = w->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(policy);
+    keepPlace(w);
     return w;
 }
 
@@ -81,27 +66,8 @@ QString selectItem(QComboBox *combo, const QString &text) {
 } // namespace
 
 TAddDispozitie::TAddDispozitie(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("AddDispozitie"));
-    setWindowTitle(QStringLiteral("Vozadazuv Familiala"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::CustomizeWindowHint);
-    setModal(true);
-
-    Titlu = new QLabel(this);
-    Titlu->setObjectName(QStringLiteral("Titlu"));
-    Titlu->setAlignment(Qt::AlignCenter);
-    Titlu->setAutoFillBackground(true);
-    Titlu->setMinimumHeight(34);
-    {
-        QFont f = Titlu->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.35);
-        Titlu->setFont(f);
-        QPalette p = Titlu->palette();
-        p.setColor(QPalette::Window, QColor(0x36, 0x5F, 0x9C));
-        p.setColor(QPalette::WindowText, Qt::white);
-        Titlu->setPalette(p);
-    }
+    setUpDialog(this, QStringLiteral("AddDispozitie"), QStringLiteral("Vozadazuv Familiala"), DialogFrame::Fixed);
+    Titlu = titleBand(this);
 
     // The decision: number, date, type and the application it answers.
     auto *dispozitie = new QGroupBox(this);

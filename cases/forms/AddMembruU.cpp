@@ -2,6 +2,7 @@
 
 #include "cases/MemberCodes.h"
 #include "cases/forms/CNPEdit.h"
+#include "cases/forms/DialogKit.h"
 #include "cases/forms/EnterNext.h"
 #include "shell/forms/EditHelpers.h"
 
@@ -21,16 +22,6 @@
 namespace kvt::cases {
 namespace {
 
-QLineEdit *textField(QWidget *parent, const char *name, int maxLength, bool upperCase = false) {
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    if (upperCase)
-        makeUpperCase(edit, maxLength);
-    else
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
 QLineEdit *wholeField(QWidget *parent, const char *name) {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -41,19 +32,6 @@ QLineEdit *wholeField(QWidget *parent, const char *name) {
     return edit;
 }
 
-QComboBox *listField(QWidget *parent, const char *name, int maxLength, bool upperCase = false) {
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    combo->setMaxVisibleItems(20);
-    if (upperCase)
-        makeUpperCase(combo->lineEdit(), maxLength);
-    else
-        combo->lineEdit()->setMaxLength(maxLength);
-    return combo;
-}
-
 QComboBox *choiceField(QWidget *parent, const char *name, const QStringList &items) {
     auto *combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(name));
@@ -62,31 +40,10 @@ QComboBox *choiceField(QWidget *parent, const char *name, const QStringList &ite
     return combo;
 }
 
-QDateEdit *dateField(QWidget *parent, const char *name) {
-    auto *edit = new QDateEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    edit->setCalendarPopup(true);
-    return edit;
-}
-
-QLabel *caption(const QString &text, QWidget *parent) {
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
 void fillList(QComboBox *combo, const QStringList &items) {
     combo->clear();
     combo->addItems(items);
     combo->setEditText(QString());
-}
-
-// Keeps a panel's place in the layout while it is hidden.
-void keepPlace(QWidget *w) {
-    QSizePolicy p = w->sizePolicy();
-    p.setRetainSizeWhenHidden(true);
-    w->setSizePolicy(p);
 }
 
 // Enter in "Motivul expirarii" presses "&Memoreaza" (unless it picks an item of the open list).
@@ -114,27 +71,8 @@ QDate dateOr(const QDate &d, const QDate &fallback) { return d.isValid() ? d : f
 } // namespace
 
 TAddMembruF::TAddMembruF(QWidget *parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("AddMembruF"));
-    setWindowTitle(QStringLiteral("Vuzudadev"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::CustomizeWindowHint);
-    setModal(true);
-
-    Titlu = new QLabel(this);
-    Titlu->setObjectName(QStringLiteral("Titlu"));
-    Titlu->setAlignment(Qt::AlignCenter);
-    Titlu->setAutoFillBackground(true);
-    Titlu->setMinimumHeight(34);
-    {
-        QFont f = Titlu->font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.35);
-        Titlu->setFont(f);
-        QPalette p = Titlu->palette();
-        p.setColor(QPalette::Window, QColor(0x36, 0x5F, 0x9C));
-        p.setColor(QPalette::WindowText, Qt::white);
-        Titlu->setPalette(p);
-    }
+    setUpDialog(this, QStringLiteral("AddMembruF"), QStringLiteral("Vuzudadev"), DialogFrame::Fixed);
+    Titlu = titleBand(this);
 
     // The person.
     auto *persoana = new QGroupBox(this);

@@ -4,6 +4,7 @@
 #include "cases/forms/CNPEdit.h"
 #include "cases/forms/CaseGrid.h"
 #include "cases/forms/CaseScreenColumns.h"
+#include "cases/forms/DialogKit.h"
 #include "shell/AppState.h"
 #include "shell/forms/EditHelpers.h"
 
@@ -24,7 +25,7 @@
 namespace kvt::cases {
 namespace {
 
-const QColor kBand(0x36, 0x5F, 0x9C);
+const QColor kBand = bandColour();
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text, bool available) {
     auto *b = new QPushButton(text, parent);
