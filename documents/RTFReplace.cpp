@@ -273,18 +273,25 @@ int TRTFReplace::runLength(int n) const {
 
 QByteArray TRTFReplace::ReplaceLine(QByteArray line) {
     bool held = false;
+    int next = -1; // the next value of a repeated field this line has not used yet
     QByteArray upper = upperCp1250(line);
     for (int n = 0; n < m_fields.size(); ++n) {
         if (m_fields[n].key.isEmpty())
             continue;
-        const qsizetype keyLength = m_fields[n].key.size();
         qsizetype pos = upper.indexOf(m_fields[n].upperKey);
+        if (pos < 0)
+            continue;
+        // A repeated field gives the copy of the line being written the value
+        // of the same number; several repeated fields on one line go together,
+        // a shorter one keeping its last value.
+        const int run = runLength(n);
+        const int at = n + qMin(m_copy, run - 1);
+        if (m_copy + 1 < run && next < 0)
+            next = at + 1;
+        const Field &f = m_fields[at];
+        const qsizetype keyLength = f.key.size();
         while (pos >= 0) {
             held = true;
-            // The next value of a repeated field.
-            if (m_repeat >= 0 && m_fields[m_repeat].key == m_fields[n].key)
-                n = m_repeat;
-            const Field &f = m_fields[n];
             const QByteArray matched = line.mid(pos, keyLength);
             const bool upperCase = matched.size() > 4 && matched == upperCp1250(matched);
             QByteArray value = upperCase ? f.upperValue : f.value;
@@ -293,29 +300,20 @@ QByteArray TRTFReplace::ReplaceLine(QByteArray line) {
             line.replace(pos, keyLength, value);
             upper.replace(pos, keyLength, upperCp1250(value));
             pos = upper.indexOf(f.upperKey, pos + value.size());
-            const int run = runLength(n);
-            if (run == 1) {
-                if (m_repeat >= 0 && m_fields[m_repeat].key == m_fields[n].key)
-                    m_repeat = -1; // the last value of the repeated field
-            } else {
-                m_repeat = n + 1; // the next copy of the line takes the next value
-                n += run - 1;
-            }
         }
+        n += run - 1;
     }
-    if (!held)
-        m_repeat = -1;
+    m_repeat = held ? next : -1;
     return line;
 }
 
-// Writes a line once per value of the repeated field it holds. Two different
-// repeated fields on one line would never finish their repetition; a line is
-// never written more often than there are values.
 void TRTFReplace::writeRepeated(const QByteArray &line, Output &out) {
-    qsizetype copies = 0;
+    m_copy = 0;
     do {
         out.write(ReplaceLine(line));
-    } while (m_repeat != -1 && ++copies < m_fields.size());
+        ++m_copy;
+    } while (m_repeat != -1 && m_copy < m_fields.size());
+    m_copy = 0;
     m_repeat = -1;
 }
 

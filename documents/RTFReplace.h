@@ -21,6 +21,9 @@ public:
 
     // A key added several times in a row ([X]=a, [X]=b, [X]=c) is a repeated
     // field: the template line holding [X] is written once per value, in order.
+    // Several repeated fields on one line (a table row of [NUMEB], [CNPB]) go
+    // together: the i-th copy takes the i-th value of each, a shorter field
+    // keeping its last value.
     // Keys are compared with each other case-sensitively and searched in the
     // template case-insensitively. A placeholder written in upper case and longer
     // than 4 characters ("[JUDET]") gets the value in upper case; any other
@@ -76,6 +79,7 @@ private:
     };
     QList<Field> m_fields;
     int m_repeat = -1;
+    int m_copy = 0; // the copy of a repeated line being written
 
     struct Output; // the output file, opened for appending while a write runs
 

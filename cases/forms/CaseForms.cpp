@@ -1,9 +1,11 @@
 #include "cases/forms/CaseForms.h"
 
+#include "cases/Inquiries.h"
 #include "cases/forms/AddCerereU.h"
 #include "cases/forms/AnchetaU.h"
 #include "cases/forms/DecisionOperations.h"
 #include "cases/forms/InquiryOperations.h"
+#include "documents/forms/CaseDocumentForms.h"
 #include "shell/forms/MainHooks.h"
 
 namespace kvt::cases {
@@ -20,6 +22,7 @@ void createCaseForms() {
     f.AnchetaF->setApplicationDialog(f.AddCerere);
     createInquiryForms(f);
     createDecisionForms(f);
+    documents::createDocumentForms(f);
     mainWindowHooks().openCaseScreen = [] {
         if (TAnchetaF *screen = caseForms().AnchetaF)
             screen->execute();
@@ -29,6 +32,7 @@ void createCaseForms() {
 void destroyCaseForms() {
     CaseForms &f = caseForms();
     mainWindowHooks().openCaseScreen = nullptr;
+    inquiryPrintHook() = nullptr;
     delete f.AnchetaF; // the dialogs go with it
     f = CaseForms();
 }

@@ -139,10 +139,10 @@ TEST_F(CaseFormsTest, TitleClickSortsAndEscCloses) {
 }
 
 TEST_F(CaseFormsTest, ButtonsOfLaterStepsStayDisabledUntilGivenTheirOperation) {
-    const QStringList now{"AddCereB",  "ModiCereB", "DelCereB", "AddAncheB", "ModiAncheB",
-                          "DelAncheB", "AddDispB",  "ModiDispB", "DelDispB"};
-    const QStringList later{"ListCereB", "FisaCalculB", "ReferatB",  "AdeverintaB",
-                            "ExportXLSB", "ListAncheB", "ListDispB", "DispModifB"};
+    const QStringList now{"AddCereB",  "ModiCereB",  "DelCereB",   "AddAncheB", "ModiAncheB", "DelAncheB",
+                          "AddDispB",  "ModiDispB",  "DelDispB",   "ListCereB", "ReferatB",   "AdeverintaB",
+                          "ListAncheB", "ListDispB", "DispModifB"};
+    const QStringList later{"FisaCalculB", "ExportXLSB"};
     for (const QString &name : now + later) {
         auto *b = screen->findChild<QPushButton *>(name);
         ASSERT_NE(b, nullptr) << name.toStdString();

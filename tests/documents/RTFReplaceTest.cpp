@@ -132,6 +132,11 @@ TEST_F(RTFReplaceTest, TwoRepeatedFieldsOnOneLineStillFinish) {
                                 {{"[X]", "1"}, {"[X]", "2"}, {"[Y]", "3"}, {"[Y]", "4"}});
     EXPECT_LE(out.count("\\pard"), 4);
     EXPECT_TRUE(out.endsWith("\r\n}\r\n"));
+    // They go together: one copy of the line per value, the values of the same number side by side.
+    EXPECT_EQ(out, QByteArray("{\\rtf1\r\n\\pard 1 3\\par\r\n\\pard 2 4\\par\r\n}\r\n"));
+    const QByteArray uneven = fill(dir.path(), "{\\rtf1\r\n\\pard [X] [Y] [Z]\\par\r\n}\r\n",
+                                   {{"[X]", "1"}, {"[X]", "2"}, {"[X]", "3"}, {"[Y]", "a"}, {"[Y]", "b"}, {"[Z]", "z"}});
+    EXPECT_EQ(uneven, QByteArray("{\\rtf1\r\n\\pard 1 a z\\par\r\n\\pard 2 b z\\par\r\n\\pard 3 b z\\par\r\n}\r\n"));
 }
 
 TEST_F(RTFReplaceTest, WriteBodyUntilCopiesTheRestVerbatim) {

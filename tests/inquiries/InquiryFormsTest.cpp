@@ -4,6 +4,7 @@
 // $KVT_INQUIRY_SCREENS set to a folder the test also saves pictures of both.
 #include "InquiryFixture.h"
 
+#include "cases/Inquiries.h"
 #include "cases/forms/AddAncheU.h"
 #include "cases/forms/AddMembruU.h"
 #include "cases/forms/AnchetaU.h"
@@ -66,7 +67,7 @@ protected:
 TEST_F(InquiryFormsTest, CaseScreenButtonsOpenTheInquiryDialog) {
     for (QPushButton *b : {screen->AddAncheB, screen->ModiAncheB, screen->DelAncheB})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_FALSE(screen->ListAncheB->isEnabled()); // the inquiry document comes with the documents
+    EXPECT_TRUE(screen->ListAncheB->isEnabled()); // "Listeaza ancheta", given by the documents
     screen->openSets();
 
     int rows = -1;
@@ -94,6 +95,10 @@ TEST_F(InquiryFormsTest, CaseScreenButtonsOpenTheInquiryDialog) {
     EXPECT_EQ(rowsOf("Anchete.dbf", 2), 1);
     EXPECT_EQ(screen->screen().Ax.date("LADATA"), day("15.03.2021"));
     EXPECT_EQ(screen->SMDBGrid1->model()->rowCount(), 1);
+    // The new inquiry is printed at once.
+    ASSERT_FALSE(ui.opened.isEmpty());
+    EXPECT_EQ(ui.opened.last(), inquiryDocumentPath(screen->screen().inquiryId()));
+    EXPECT_TRUE(QFile::exists(ui.opened.last()));
     screen->closeSets();
 }
 

@@ -1,0 +1,59 @@
+#include "documents/forms/CaseDocumentForms.h"
+
+#include "cases/Inquiries.h"
+#include "cases/forms/AnchetaU.h"
+#include "cases/forms/CaseForms.h"
+#include "documents/CaseDocuments.h"
+#include "documents/forms/FReferat.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QPushButton>
+
+namespace kvt::documents {
+
+namespace {
+// The case screen's filler, reused for every document it prints.
+TRTFReplace &caseScreenFiller() {
+    static TRTFReplace filler;
+    return filler;
+}
+QPointer<TFReferat> &referat() {
+    static QPointer<TFReferat> form;
+    return form;
+}
+} // namespace
+
+TFReferat *referatForm() { return referat(); }
+
+void createDocumentForms(cases::CaseForms &forms) {
+    cases::TAnchetaF *screen = forms.AnchetaF;
+    auto *form = new TFReferat(screen);
+    referat() = form;
+    screen->setOperation(screen->ListCereAnexa1, [screen] {
+        ListCerere(screen->screen(), caseScreenFiller(), ApplicationModel::Full);
+        screen->refreshAll();
+    });
+    screen->setOperation(screen->ListCereAnexa2, [screen] {
+        ListCerere(screen->screen(), caseScreenFiller(), ApplicationModel::Short);
+        screen->refreshAll();
+    });
+    screen->setOperation(screen->ListAncheB, [screen] { ListButClick(screen->screen(), caseScreenFiller()); });
+    screen->setOperation(screen->ListDispB, [screen] { DListClick(screen->screen(), caseScreenFiller()); });
+    screen->setOperation(screen->DispModifB, [screen] { DSMListClick(screen->screen(), caseScreenFiller()); });
+    screen->setOperation(screen->AdeverintaB, [screen] { printCertificate(screen->screen(), caseScreenFiller()); });
+    screen->setOperation(screen->ReferatB, [screen, form] {
+        cases::CaseScreen &s = screen->screen();
+        if (!caseReadyForReferat(s))
+            return;
+        ReferatValues start;
+        referatStart(s, start);
+        screen->refreshAll();
+        form->applicant = selectedApplicant(s);
+        form->prepare(start);
+        form->exec();
+    });
+    cases::inquiryPrintHook() = [](cases::CaseScreen &s) { ListButClick(s, caseScreenFiller()); };
+}
+
+} // namespace kvt::documents

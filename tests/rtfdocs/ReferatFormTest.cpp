@@ -1,0 +1,51 @@
+// The referat form: what it shows when it opens and what "Listeaza referat" does.
+#include "DocumentsFixture.h"
+
+#include "documents/forms/FReferat.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace kvt::documents::test {
+namespace {
+
+class ReferatForm : public DocumentsFolder {};
+
+TEST_F(ReferatForm, OpensWithCounterAndReasonAndPrints) {
+    settings::writeSetting("VAR", "NRREF", "41");
+    QFile reason(data + "/Motiv.txt");
+    ASSERT_TRUE(reason.open(QIODevice::WriteOnly));
+    reason.write("Venit peste limita\r\n");
+    reason.close();
+    screen.open();
+    ASSERT_TRUE(screen.goToApplication(1));
+
+    TFReferat form;
+    EXPECT_EQ(form.windowTitle(), "Vuzudadev");
+    ReferatValues start;
+    referatStart(screen, start);
+    form.applicant = selectedApplicant(screen);
+    form.prepare(start);
+    EXPECT_EQ(form.Nr->value(), 41);
+    EXPECT_EQ(form.Motiv->toPlainText(), "Venit peste limita");
+    EXPECT_EQ(form.Cop1->value(), 2);
+    EXPECT_EQ(form.Azi->date(), QDate::currentDate());
+    EXPECT_EQ(form.DeLa->date(), QDate::currentDate().addDays(7));
+    EXPECT_EQ(form.TipRef->count(), 5);
+
+    form.TipRef->setCurrentText("suspendare");
+    form.LbButton1->click();
+    EXPECT_EQ(settings::readSetting("VAR", "NRREF"), "42");
+    EXPECT_EQ(form.Nr->value(), 42);
+    ASSERT_EQ(ui.opened.size(), 1);
+    const QString doc = document(ui.opened[0]);
+    EXPECT_TRUE(doc.contains("suspendarea cuantumului"));
+    EXPECT_TRUE(doc.contains("41"));
+    QFile::remove(ui.opened[0]);
+}
+
+} // namespace
+} // namespace kvt::documents::test
