@@ -346,25 +346,37 @@ void DbfTable::setDeleted(int recno, bool deleted) {
 int DbfTable::append(const QList<QList<QVariant>> &rows) {
     d->requireWritable();
     const qint64 recLen = d->header.recordLength;
-    QByteArray bytes(rows.size() * recLen + 1, Qt::Uninitialized);
+    QByteArray bytes(rows.size() * recLen, Qt::Uninitialized);
     for (qsizetype i = 0; i < rows.size(); ++i)
         encodeRecord(d->header.fields, rows[i], false, bytes.data() + i * recLen, int(recLen));
-    bytes[bytes.size() - 1] = kEndOfFile;
+    return appendEncoded(bytes);
+}
+
+int DbfTable::appendEncoded(const QByteArray &records) {
+    d->requireWritable();
+    const qint64 recLen = d->header.recordLength;
+    if (recLen <= 0 || records.size() % recLen != 0)
+        throw Error(QStringLiteral("Tabela %1: inregistrari de lungime gresita").arg(d->path));
+    const qint64 count = records.size() / recLen;
     refreshHeader(); // another process may have appended since we last looked
     const qint64 first = d->header.recordCount;
-    if (first + rows.size() > std::numeric_limits<int>::max())
+    if (first + count > std::numeric_limits<int>::max())
         throw Error(QStringLiteral("Tabela %1 are prea multe inregistrari").arg(d->path));
-    if (rows.isEmpty())
+    if (count == 0)
         return int(first);
+    QByteArray bytes;
+    bytes.reserve(records.size() + 1);
+    bytes.append(records);
+    bytes.append(char(kEndOfFile));
     // Records first, then the header: a crash in between leaves the old count,
     // and the next append writes over the unfinished records.
     d->writeExact(d->recordAt(int(first)), bytes.constData(), bytes.size());
     char head[8];
     const QDate today = QDate::currentDate();
     putHeaderDate(head, today);
-    putLe32(head + 4, quint32(first + rows.size()));
+    putLe32(head + 4, quint32(first + count));
     d->writeExact(1, head + 1, 7);
-    d->header.recordCount = quint32(first + rows.size());
+    d->header.recordCount = quint32(first + count);
     d->header.lastUpdate = today;
     return int(first);
 }

@@ -106,6 +106,9 @@ public:
     // Appends at the end (after the last record, over the 0x1A end marker),
     // then updates the header's record count and date. Returns the first new recno.
     int append(const QList<QList<QVariant>> &rows);
+    // The same for records already made by encode(): recordLength() bytes each,
+    // back to back (callers that keep the bytes, e.g. to patch a copy).
+    int appendEncoded(const QByteArray &records);
 
     // Encodes a row to record bytes (used by create/rewrite/update/append).
     QByteArray encode(const QList<QVariant> &values, bool deleted = false) const;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <sqlite3.h>
 
 namespace kvt::store {
@@ -20,7 +21,7 @@ struct ResultSet::Data {
     int rows = 0;
     std::vector<quint64> cells; // row-major; text: pool offset << 32 | length
     std::vector<quint8> kinds;
-    QByteArray pool;            // UTF-8 text of every text cell
+    std::string pool;           // UTF-8 text of every text cell
 };
 
 ResultSet::ResultSet() : d(std::make_shared<Data>()) {}
@@ -103,7 +104,7 @@ QVariant ResultSet::value(int row, int column) const {
         std::memcpy(&real, &cell, sizeof real);
         break;
     default:
-        text = QString::fromUtf8(d->pool.constData() + (cell >> 32), qsizetype(cell & 0xffffffffu));
+        text = QString::fromUtf8(d->pool.data() + (cell >> 32), qsizetype(cell & 0xffffffffu));
         break;
     }
     switch (type) {

@@ -170,6 +170,32 @@ void TableCache::insertRows(const QString &path, int firstRecno, const QList<QLi
     e.rows += rows.size();
 }
 
+void TableCache::insertRecords(const QString &path, int firstRecno, const QByteArray &records) {
+    Entry &e = *m_entries.value(path);
+    int length = 1;
+    for (const DbfField &f : e.info.fields)
+        length += f.length;
+    const qsizetype count = records.size() / length;
+    SqliteStatement stmt = m_db.prepare(e.insertSql);
+    RecordBinder binder(e.info.fields);
+    m_db.exec(QStringLiteral("BEGIN"));
+    try {
+        for (qsizetype i = 0; i < count; ++i) {
+            stmt.bindInt(1, firstRecno + i);
+            binder.bind(stmt, records.constData() + i * length, 2);
+            stmt.step();
+            stmt.resetKeepBindings();
+        }
+        m_db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // the copy no longer matches the file: made again at the next use
+        m_db.exec(QStringLiteral("ROLLBACK"));
+        forget(path);
+        throw;
+    }
+    e.rows += count;
+}
+
 void TableCache::ensureIndex(const QString &path, int field) {
     auto it = m_entries.find(path);
     if (it == m_entries.end())

@@ -45,6 +45,9 @@ public:
     void updateRows(const QString &path, const QList<int> &recnos, const QList<QList<QVariant>> &rows);
     void deleteRows(const QString &path, const QList<int> &recnos);
     void insertRows(const QString &path, int firstRecno, const QList<QList<QVariant>> &rows);
+    // The same from the appended records' bytes (DbfTable::encode, back to back),
+    // read exactly as a copy of the file reads them.
+    void insertRecords(const QString &path, int firstRecno, const QByteArray &records);
     // Records the stamp of our own write.
     void restamp(const QString &path);
 

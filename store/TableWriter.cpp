@@ -137,12 +137,12 @@ int runInsert(SqliteConnection &db, TableCache &cache, const sql::Statement &st)
         return 0;
 
     DbfTable file = DbfTable::open(info.path, true);
-    QList<QList<QVariant>> stored;
-    stored.reserve(rows.size());
-    for (const QList<QVariant> &row : rows) // every record checked before anything is appended
-        stored.append(asStored(file, file.encode(row)));
-    const int first = file.append(rows);
-    cache.insertRows(info.path, first, stored);
+    QByteArray records; // every record encoded (and so checked) before anything is appended
+    records.reserve(rows.size() * file.recordLength());
+    for (const QList<QVariant> &row : rows)
+        records += file.encode(row);
+    const int first = file.appendEncoded(records);
+    cache.insertRecords(info.path, first, records);
     cache.restamp(info.path);
     return int(rows.size());
 }

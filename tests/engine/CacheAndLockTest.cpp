@@ -95,6 +95,28 @@ TEST_F(CacheTest, AppendsByOthersAreSeen) {
     EXPECT_EQ(DbfTable::open(path).recordCount(), 5);
 }
 
+// Rows the engine appended (VALUES and INSERT ... SELECT) read the same through
+// its patched copy as through a copy made afresh from the file.
+class AppendedRowsTest : public EngineTest {};
+
+TEST_F(AppendedRowsTest, PatchedCopyEqualsAFreshCopy) {
+    seed();
+    const QString work = quoted(program() + QStringLiteral("/W.dbf"));
+    exec(QStringLiteral("CREATE TABLE %1 (NUME CHAR(10), SUMA DECIMAL(8,2), ZI DATE, NR DECIMAL(6,0))").arg(work));
+    exec(QStringLiteral("INSERT INTO %1 (NUME, SUMA, ZI, NR) VALUES (\"ŞTEFĂNESCU ȚICU\", 1234.5, \"29.02.2020\", -7), "
+                        "(\"O\"\"NEIL\", NULL, NULL, NULL)")
+             .arg(work));
+    exec(QStringLiteral("INSERT INTO %1 (NUME, SUMA, ZI)\nSELECT TIPDEC, SUMA2 / 3, DATADEC FROM \"$D/Decizii.dbf\"").arg(work));
+    Database fresh;
+    for (const QString &table : {QStringLiteral("\"$D/Cereri.dbf\""), QStringLiteral("\"$D/Anchete.dbf\""),
+                                 QStringLiteral("\"$D/Oameni.dbf\""), QStringLiteral("\"$D/Decizii.dbf\""), work}) {
+        const QStringList statement = lines(QStringLiteral("SELECT * FROM ") + table);
+        EXPECT_EQ(show(db.select(statement)), show(fresh.select(statement))) << qPrintable(table);
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT NUME, SUMA, ZI, NR FROM %1 WHERE ZI=\"29.02.2020\" OR NUME LIKE \"O%\"").arg(work)),
+              QStringList({"ŞTEFĂNESCU|1234.5|29.02.2020|-7", "O\"NEIL|||"}));
+}
+
 // The copy holds exactly what the codec reads, unusual bytes included.
 TEST(CopyTest, CopiesHoldWhatTheCodecReads) {
     QTemporaryDir tmp;
