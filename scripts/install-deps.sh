@@ -11,7 +11,7 @@ PKGS=(
   xvfb xauth xdotool imagemagick
   clang libclang-rt-14-dev
   fonts-dejavu-core
-  libreoffice-writer-nogui
+  libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do
