@@ -69,9 +69,11 @@ qsizetype firstPardLine(const QList<QByteArray> &lines) {
     return -1;
 }
 
-// A file another program keeps open for editing: LibreOffice leaves
-// ".~lock.<name>#" beside it, and a word processor may hold a POSIX lock on it.
-bool heldByAnotherProgram(const QString &path) {
+} // namespace
+
+// LibreOffice leaves ".~lock.<name>#" beside a file it edits, and a word
+// processor may hold a POSIX lock on it.
+bool heldOpenByAnotherProgram(const QString &path) {
     const QFileInfo info(path);
     if (QFileInfo::exists(info.absolutePath() + QStringLiteral("/.~lock.") + info.fileName() + u'#'))
         return true;
@@ -85,8 +87,6 @@ bool heldByAnotherProgram(const QString &path) {
     ::close(fd);
     return locked;
 }
-
-} // namespace
 
 QByteArray upperCp1250(const QByteArray &bytes) {
     const auto &t = upperTable();
@@ -184,7 +184,7 @@ bool TRTFReplace::NewDestination(const QString &prefix) {
             RTFDest = candidate;
             return true;
         }
-        if (info.isDir() || heldByAnotherProgram(candidate))
+        if (info.isDir() || heldOpenByAnotherProgram(candidate))
             continue;
         if (QFile::remove(candidate)) {
             RTFDest = candidate;

@@ -185,6 +185,41 @@ TEST_F(CaseDocuments, DecisionTypesGenderAndDefaults) {
     EXPECT_EQ(ui.opened.size(), 2);
 }
 
+TEST_F(CaseDocuments, ADecisionOpenInTheWordProcessorIsNotReplacedByTheNextPrint) {
+    storeDecisionText(1, "stabilirea alocatiei", "120", "POPESCU DAN;", "", 450, 0);
+    screen.rerunDecisions();
+    const QString folder = shell::Folders::programFolder();
+    const struct {
+        const char *prefix;
+        bool (*print)(cases::CaseScreen &, TRTFReplace &);
+    } outputs[] = {{"Dispozitie", DListClick}, {"DSM", DSMListClick}};
+    for (const auto &o : outputs) {
+        SCOPED_TRACE(o.prefix);
+        const QString first = folder + "/" + o.prefix + "0.rtf", second = folder + "/" + o.prefix + "1.rtf";
+        ASSERT_TRUE(o.print(screen, rtf));
+        ASSERT_EQ(ui.opened.last(), first);
+        // Not open anywhere: the next print takes the name again.
+        ASSERT_TRUE(o.print(screen, rtf));
+        ASSERT_EQ(ui.opened.last(), first);
+        // Open in LibreOffice (its lock file beside it): left alone, the next name is used.
+        const QString lock = folder + "/.~lock." + o.prefix + "0.rtf#";
+        {
+            QFile f(lock);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        QFile::resize(first, 10);
+        ASSERT_TRUE(o.print(screen, rtf));
+        EXPECT_EQ(ui.opened.last(), second);
+        EXPECT_EQ(QFileInfo(first).size(), 10);
+        EXPECT_TRUE(document(second).contains("POPESCU ION VASILE"));
+        // Closed again: its name is free.
+        QFile::remove(lock);
+        ASSERT_TRUE(o.print(screen, rtf));
+        EXPECT_EQ(ui.opened.last(), first);
+        EXPECT_GT(QFileInfo(first).size(), 10);
+    }
+}
+
 TEST_F(CaseDocuments, DecisionRefusedWithoutDecisions) {
     EXPECT_FALSE(DListClick(screen, rtf));
     ASSERT_EQ(ui.balloons.size(), 1);
