@@ -14,6 +14,7 @@
 #include "shell/Folders.h"
 #include "shell/Formats.h"
 #include "shell/Interaction.h"
+#include "shell/WorkFiles.h"
 #include "store/Database.h"
 #include "store/DbfFile.h"
 #include "store/ResultSet.h"
@@ -66,25 +67,12 @@ QString shippedTemplate(const QString &key, const QString &fileName) {
     return path;
 }
 
-// The output of a decision by the unique-work-file rule in the program folder:
-// prefix + k + ".rtf" for the first k whose file is absent or can be deleted.
-// A decision the user still has open in the word processor counts as not
-// deletable (as on Windows, where the open file cannot be deleted): here the
-// deletion would succeed and the next print would replace the document under
-// the user's eyes. An error when no name is free.
+// A work file by the unique-work-file rule in the program folder; an error when none is free.
 QString workFile(const QString &prefix) {
-    const QString folder = shell::Folders::programFolder();
-    for (int k = 0; k < 1000; ++k) {
-        const QString candidate = folder + u'/' + prefix + QString::number(k) + QStringLiteral(".rtf");
-        const QFileInfo info(candidate);
-        if (!info.exists() && !info.isSymLink())
-            return candidate;
-        if (info.isDir() || heldOpenByAnotherProgram(candidate))
-            continue;
-        if (QFile::remove(candidate))
-            return candidate;
-    }
-    throw Error(QStringLiteral("Nu pot crea fisierul ") + prefix + QStringLiteral(".rtf in folderul programului!"));
+    const QString path = shell::uniqueWorkFile(prefix, QStringLiteral(".rtf"));
+    if (path.isEmpty())
+        throw Error(QStringLiteral("Nu pot crea fisierul ") + prefix + QStringLiteral(".rtf in folderul programului!"));
+    return path;
 }
 
 void begin(TRTFReplace &rtf) {

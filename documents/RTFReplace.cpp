@@ -3,6 +3,7 @@
 #include "shell/Cp1250.h"
 #include "shell/Error.h"
 #include "shell/Interaction.h"
+#include "shell/WorkFiles.h"
 #include "store/DbfFile.h"
 
 #include <QFile>
@@ -70,23 +71,6 @@ qsizetype firstPardLine(const QList<QByteArray> &lines) {
 }
 
 } // namespace
-
-// LibreOffice leaves ".~lock.<name>#" beside a file it edits, and a word
-// processor may hold a POSIX lock on it.
-bool heldOpenByAnotherProgram(const QString &path) {
-    const QFileInfo info(path);
-    if (QFileInfo::exists(info.absolutePath() + QStringLiteral("/.~lock.") + info.fileName() + u'#'))
-        return true;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    const bool locked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
-    ::close(fd);
-    return locked;
-}
 
 QByteArray upperCp1250(const QByteArray &bytes) {
     const auto &t = upperTable();
@@ -184,7 +168,7 @@ bool TRTFReplace::NewDestination(const QString &prefix) {
             RTFDest = candidate;
             return true;
         }
-        if (info.isDir() || heldOpenByAnotherProgram(candidate))
+        if (info.isDir() || shell::heldOpenByAnotherProgram(candidate))
             continue;
         if (QFile::remove(candidate)) {
             RTFDest = candidate;

@@ -88,11 +88,6 @@ private:
     void writeRepeated(const QByteArray &line, Output &out);
 };
 
-// True when another program keeps the file open for editing: LibreOffice's
-// ".~lock.<name>#" beside it, or a lock on the file itself. Such a file counts
-// as not deletable when an output name is chosen, as a document open in a word
-// processor cannot be deleted on Windows.
-bool heldOpenByAnotherProgram(const QString &path);
 
 // The escaped bytes of a value (exposed for tests and the command-line tool).
 QByteArray escapeRtfValue(const QString &value);

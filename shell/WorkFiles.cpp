@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,21 @@ bool removeEntry(const QString &path) {
 
 } // namespace
 
+bool heldOpenByAnotherProgram(const QString &path) {
+    const QFileInfo info(path);
+    if (QFileInfo::exists(info.absolutePath() + QStringLiteral("/.~lock.") + info.fileName() + u'#'))
+        return true;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const bool locked = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
 QString uniqueWorkFileIn(const QString &folder, const QString &prefix, const QString &extension) {
     for (int k = 0; k < 1000; ++k) {
         const QString candidate = folder + u'/' + prefix + QString::number(k) + extension;
@@ -36,7 +52,7 @@ QString uniqueWorkFileIn(const QString &folder, const QString &prefix, const QSt
         if (!entryExists(candidate, &isDir))
             return candidate;
         // A folder is never a deletable work file.
-        if (!isDir && removeEntry(candidate))
+        if (!isDir && !heldOpenByAnotherProgram(candidate) && removeEntry(candidate))
             return candidate;
     }
     return QString();

@@ -51,6 +51,15 @@ TEST_F(WorkFiles, EmptyWhenNoCandidateCanBeDeleted) {
     EXPECT_TRUE(QFileInfo(tmp.path() + "/W0.dbf").isDir());
 }
 
+TEST_F(WorkFiles, AFileOpenInTheOfficeProgramIsNotReplaced) {
+    // LibreOffice marks a document it has open with ".~lock.<name>#" beside it.
+    touch(tmp.path() + "/RapXLS0.xls", "open");
+    touch(tmp.path() + "/.~lock.RapXLS0.xls#");
+    EXPECT_TRUE(heldOpenByAnotherProgram(tmp.path() + "/RapXLS0.xls"));
+    EXPECT_EQ(uniqueWorkFile("RapXLS", ".xls"), tmp.path() + "/RapXLS1.xls");
+    EXPECT_TRUE(QFileInfo::exists(tmp.path() + "/RapXLS0.xls"));
+}
+
 TEST_F(WorkFiles, ALinkIsDeletedNotFollowed) {
     touch(tmp.path() + "/target", "keep");
     ASSERT_TRUE(QFile::link(tmp.path() + "/target", tmp.path() + "/L0.txt"));
