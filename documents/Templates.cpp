@@ -12,10 +12,14 @@
 
 #include <mutex>
 
-// The templates are compiled in from resources/templates.qrc, each under
+// The templates are compiled in from resources/templates.qrc (RTF) and the
+// generated workbooks.qrc (workbooks built from resources/workbooks), each under
 // ":/MODEL/<KEY>" (the key in upper case). The library is static, so the
-// resource is registered explicitly.
-static void initTemplateResources() { Q_INIT_RESOURCE(templates); }
+// resources are registered explicitly.
+static void initTemplateResources() {
+    Q_INIT_RESOURCE(templates);
+    Q_INIT_RESOURCE(workbooks);
+}
 
 namespace kvt::documents {
 namespace {
@@ -23,22 +27,50 @@ namespace {
 using enum TemplateKind;
 
 // Every template the program carries, in the order the start-up writes them;
-// those written only on demand come last. A workbook template joins by adding
-// its row here and its file to resources/templates.qrc.
+// those written only on demand come last: the explanations and the templates
+// of the report builders, which write them when a report runs.
 struct Builtin {
     const char *key;
     const char *file;
     TemplateKind kind;
 };
 constexpr Builtin kBuiltins[] = {
-    {"Ancheta", "ModAncheta3.rtf", Rtf},   {"Disp0M", "ModDisp0M.rtf", Rtf},
-    {"Disp0", "ModDisp0.rtf", Rtf},        {"Disp1", "ModDisp1.rtf", Rtf},
-    {"Disp2", "ModDisp2.rtf", Rtf},        {"Disp3", "ModDisp3.rtf", Rtf},
-    {"Disp4", "ModDisp4.rtf", Rtf},        {"Disp5", "ModDisp5.rtf", Rtf},
-    {"Disp6", "ModDisp6.rtf", Rtf},        {"Disp7", "ModDisp7.rtf", Rtf},
-    {"ACerere", "ModCerere2022.rtf", Rtf}, {"ACerereS", "ModCerereS2022.rtf", Rtf},
-    {"REF", "Referat.rtf", Rtf},           {"ADEV", "Adev.rtf", Rtf},
-    {"Explicatii", "Explicatii.rtf", Rtf},
+    // written at start-up
+    {"Ancheta",      "ModAncheta3.rtf",     Rtf},
+    {"Disp0M",       "ModDisp0M.rtf",       Rtf},
+    {"Disp0",        "ModDisp0.rtf",        Rtf},
+    {"Disp1",        "ModDisp1.rtf",        Rtf},
+    {"Disp2",        "ModDisp2.rtf",        Rtf},
+    {"Disp3",        "ModDisp3.rtf",        Rtf},
+    {"Disp4",        "ModDisp4.rtf",        Rtf},
+    {"Disp5",        "ModDisp5.rtf",        Rtf},
+    {"Disp6",        "ModDisp6.rtf",        Rtf},
+    {"Disp7",        "ModDisp7.rtf",        Rtf},
+    {"ACerere",      "ModCerere2022.rtf",   Rtf},
+    {"ACerereS",     "ModCerereS2022.rtf",  Rtf},
+    {"REF",          "Referat.rtf",         Rtf},
+    {"ADEV",         "Adev.rtf",            Rtf},
+    {"DispModU",     "DispModU.xls",        Workbook},
+    {"FisaC",        "FisaC.xls",           Workbook},
+    {"BordDisp",     "BordDisp.xls",        Workbook},
+    {"Anexa3A",      "Anexa3A.xls",         Workbook},
+    {"Anexa3",       "Anexa3.xls",          Workbook},
+    {"BMod",         "BMod.xls",            Workbook},
+    {"BPlati",       "BPlati.xls",          Workbook},
+    // written on demand
+    {"Explicatii",   "Explicatii.rtf",      Rtf},
+    {"AncExp",       "AncExp.xls",          Workbook},
+    {"CenTSG",       "CenTSG.xls",          Workbook},
+    {"CereriExp",    "CereriExp.xls",       Workbook},
+    {"CIExp",        "CIExp.xls",           Workbook},
+    {"Elevi",        "Elevi.xls",           Workbook},
+    {"Export",       "Export.xls",          Workbook},
+    {"Lista18",      "Lista18.xls",         Workbook},
+    {"ListaBenef",   "ListaBenef.xls",      Workbook},
+    {"Tichete",      "Tichete.xls",         Workbook},
+    {"Tichete2",     "Tichete2.xls",        Workbook},
+    {"Tichete2021A", "Tichete2021A.xlsx",   Workbook},
+    {"Tichete2021I", "Tichete2021I.xlsx",   Workbook},
 };
 
 // The keys of the start-up steps 4 and 5.
@@ -175,12 +207,10 @@ QStringList WriteMissingTemplates(const QString &dataFolder) {
     QStringList written;
     // 1.
     writeKey(QStringLiteral("Ancheta"), folder, written);
-    // 2. The annexes go only when the program can write them again.
-    for (const char *key : {"Anexa3A", "Anexa3"})
-        if (const auto info = templateByKey(QLatin1String(key)))
-            removeIn(folder, info->fileName);
-    removeIn(folder, QStringLiteral("BModificare.xls"));
-    removeIn(folder, QStringLiteral("BStabilire.xls"));
+    // 2. The two annexes of the monthly report are always written afresh in
+    //    step 5; the other two names are no longer used.
+    for (const char *file : {"Anexa3A.xls", "Anexa3.xls", "BModificare.xls", "BStabilire.xls"})
+        removeIn(folder, QLatin1String(file));
     // 3.
     if (!store::fileExistsCaseInsensitive(folder + QStringLiteral("/ModDisp0M.rtf"))) {
         removeIn(folder, QStringLiteral("ModDisp0.rtf"));
@@ -192,8 +222,7 @@ QStringList WriteMissingTemplates(const QString &dataFolder) {
         writeKey(QLatin1String(key), folder, written);
     // 5.
     for (const char *key : kStep5)
-        if (hasTemplate(QLatin1String(key)))
-            writeKey(QLatin1String(key), folder, written);
+        writeKey(QLatin1String(key), folder, written);
     return written;
 }
 

@@ -23,7 +23,8 @@ struct TemplateInfo {
 };
 
 // Every template the program carries, in the order the start-up writes them
-// (then the ones written only on demand, such as Explicatii).
+// (then the ones written only on demand: Explicatii and the report builders'
+// workbook templates).
 QList<TemplateInfo> shippedTemplates();
 // The template of a key or of a file name (both without regard to case);
 // nothing when the program does not carry it.
@@ -54,8 +55,9 @@ bool WriteTemplate(const QString &key, const QString &path);
 //     writes ModDisp0M.rtf (the three decision templates change together);
 //  4. ModDisp0..7, ModCerere2022, ModCerereS2022, Referat, Adev (.rtf);
 //  5. DispModU, FisaC, BordDisp, Anexa3A, Anexa3, BMod, BPlati (.xls).
-// A workbook template the program does not carry is skipped in step 5 and
-// never deleted in step 2. Returns the names of the files written, in order.
+// Returns the names of the files written, in order. The report builders'
+// workbook templates (ListaBenef, Tichete, ...) are not written here: a report
+// writes its template with WriteTemplate(key, path) when it runs.
 QStringList WriteMissingTemplates(const QString &dataFolder = QString());
 
 // Puts the shipped version of a key back: deletes its file from the data folder

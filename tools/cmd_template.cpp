@@ -1,4 +1,5 @@
-// kvtctl templates: write the missing templates into a data folder, or put one back.
+// kvtctl templates: write the missing templates into a data folder, put one back,
+// or list the templates the program carries.
 // kvtctl fill: fill an RTF template with values, as the documents do.
 #include "tools/Command.h"
 #include "tools/DataOption.h"
@@ -12,15 +13,25 @@
 
 namespace kvt::tools {
 
-static const char kTemplatesUsage[] = "templates --data DIR [--restore KEY]";
+static const char kTemplatesUsage[] = "templates --data DIR [--restore KEY] | templates --list";
 static const char kFillUsage[] = "fill [--until MARKER] TEMPLATE|@KEY OUT KEY=VALUE...";
 
 KVTCTL_COMMAND({"templates", kTemplatesUsage,
                 "Write the shipped templates missing from the data folder (or put back the shipped version of "
-                "KEY); prints the files written",
+                "KEY); prints the files written. --list prints every template the program carries: key, file, "
+                "kind (rtf or workbook)",
                 [](const QStringList &argv) -> int {
                     const Args args =
                         Args::parse(argv, {QStringLiteral("--data"), QStringLiteral("--restore")});
+                    if (args.flags == QStringList{QStringLiteral("--list")} && args.options.isEmpty() &&
+                        args.positional.isEmpty()) {
+                        for (const documents::TemplateInfo &t : documents::shippedTemplates())
+                            out(t.key + u'\t' + t.fileName + u'\t' +
+                                (t.kind == documents::TemplateKind::Rtf ? QStringLiteral("rtf")
+                                                                        : QStringLiteral("workbook")) +
+                                u'\n');
+                        return Ok;
+                    }
                     const QString dir = args.options.value(QStringLiteral("--data"));
                     if (dir.isEmpty() || !args.positional.isEmpty() || !args.flags.isEmpty() ||
                         (args.options.contains(QStringLiteral("--restore")) &&

@@ -25,6 +25,8 @@ const QStringList kRtfOrder = {"ModAncheta3.rtf", "ModDisp0M.rtf",      "ModDisp
                                "ModCerereS2022.rtf", "Referat.rtf",     "Adev.rtf"};
 const QStringList kWorkbookOrder = {"DispModU.xls", "FisaC.xls", "BordDisp.xls", "Anexa3A.xls",
                                     "Anexa3.xls",   "BMod.xls",  "BPlati.xls"};
+// Written again at every start: the two annexes of the monthly report.
+const QStringList kAnnexes = {"Anexa3A.xls", "Anexa3.xls"};
 
 class TemplatesTest : public ::testing::Test {
 protected:
@@ -34,11 +36,6 @@ protected:
     void TearDown() override {
         resetRegisteredTemplates();
         shell::Folders::reset();
-    }
-    // Stand-ins for the workbook templates, for the steps that handle them.
-    static void registerWorkbooks() {
-        for (const QString &file : kWorkbookOrder)
-            registerTemplate({file.section(u'.', 0, 0), file, TemplateKind::Workbook}, "shipped " + file.toLatin1());
     }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
 };
@@ -56,13 +53,16 @@ TEST_F(TemplatesTest, KeysMatchWithoutRegardToCase) {
 }
 
 TEST_F(TemplatesTest, MissingTemplatesAreWrittenInOrderByteForByte) {
-    EXPECT_EQ(WriteMissingTemplates(dir.path()), kRtfOrder);
-    for (const TemplateInfo &info : shippedTemplates())
-        if (info.key != QLatin1String("Explicatii")) {
+    const QStringList startUp = kRtfOrder + kWorkbookOrder;
+    EXPECT_EQ(WriteMissingTemplates(dir.path()), startUp);
+    for (const TemplateInfo &info : shippedTemplates()) {
+        if (startUp.contains(info.fileName)) {
             EXPECT_EQ(readBytes(path(info.fileName)), templateBytes(info.key)) << info.fileName.toStdString();
+        } else {
+            EXPECT_FALSE(QFile::exists(path(info.fileName))) << info.fileName.toStdString() << " is written on demand";
         }
-    EXPECT_FALSE(QFile::exists(path("Explicatii.rtf"))) << "written only on demand";
-    EXPECT_TRUE(WriteMissingTemplates(dir.path()).isEmpty()) << "a second start writes nothing";
+    }
+    EXPECT_EQ(WriteMissingTemplates(dir.path()), kAnnexes) << "a second start writes only the annexes again";
 }
 
 TEST_F(TemplatesTest, EditedTemplatesSurviveAndDeletedOnesComeBack) {
@@ -70,7 +70,7 @@ TEST_F(TemplatesTest, EditedTemplatesSurviveAndDeletedOnesComeBack) {
     writeBytes(path("ModDisp4.rtf"), "edited 4");
     writeBytes(path("ModCerere2022.rtf"), "edited cerere");
     QFile::remove(path("ModDisp5.rtf"));
-    EXPECT_EQ(WriteMissingTemplates(dir.path()), QStringList{"ModDisp5.rtf"});
+    EXPECT_EQ(WriteMissingTemplates(dir.path()), QStringList{"ModDisp5.rtf"} + kAnnexes);
     EXPECT_EQ(readBytes(path("ModDisp4.rtf")), QByteArray("edited 4"));
     EXPECT_EQ(readBytes(path("ModCerere2022.rtf")), QByteArray("edited cerere"));
     EXPECT_FALSE(WriteTemplate("Disp4", path("ModDisp4.rtf")));
@@ -91,45 +91,42 @@ TEST_F(TemplatesTest, ANewDisp0MReplacesDisp0AndDisp2) {
     for (const char *f : {"ModDisp0.rtf", "ModDisp1.rtf", "ModDisp2.rtf"})
         writeBytes(path(f), "edited");
     QFile::remove(path("ModDisp0M.rtf"));
-    EXPECT_EQ(WriteMissingTemplates(dir.path()), (QStringList{"ModDisp0M.rtf", "ModDisp0.rtf", "ModDisp2.rtf"}));
+    EXPECT_EQ(WriteMissingTemplates(dir.path()),
+              (QStringList{"ModDisp0M.rtf", "ModDisp0.rtf", "ModDisp2.rtf"} + kAnnexes));
     EXPECT_EQ(readBytes(path("ModDisp0.rtf")), templateBytes("Disp0"));
     EXPECT_EQ(readBytes(path("ModDisp2.rtf")), templateBytes("Disp2"));
     EXPECT_EQ(readBytes(path("ModDisp1.rtf")), QByteArray("edited"));
 }
 
 TEST_F(TemplatesTest, WorkbookStepsDeleteTheOldNamesAndRewriteTheAnnexes) {
-    registerWorkbooks();
     EXPECT_EQ(WriteMissingTemplates(dir.path()), kRtfOrder + kWorkbookOrder);
+    QFile::remove(path("Anexa3.xls"));
     writeBytes(path("anexa3.xls"), "edited annex");
     writeBytes(path("BPlati.xls"), "edited payments");
     writeBytes(path("BModificare.xls"), "old");
     writeBytes(path("bstabilire.XLS"), "old");
-    EXPECT_EQ(WriteMissingTemplates(dir.path()), (QStringList{"Anexa3A.xls", "Anexa3.xls"}));
-    EXPECT_EQ(readBytes(path("Anexa3.xls")), QByteArray("shipped Anexa3.xls"));
+    EXPECT_EQ(WriteMissingTemplates(dir.path()), kAnnexes);
+    EXPECT_EQ(readBytes(path("Anexa3.xls")), templateBytes("Anexa3"));
     EXPECT_EQ(readBytes(path("BPlati.xls")), QByteArray("edited payments"));
     EXPECT_FALSE(files().contains("BModificare.xls"));
     EXPECT_FALSE(files().contains("bstabilire.XLS"));
     EXPECT_FALSE(files().contains("anexa3.xls"));
 }
 
-TEST_F(TemplatesTest, AnAnnexTheProgramCannotWriteIsNotDeleted) {
-    ASSERT_FALSE(hasTemplate("Anexa3")) << "the workbook templates join the registry with the reports";
-    writeBytes(path("Anexa3.xls"), "office annex");
-    WriteMissingTemplates(dir.path());
-    EXPECT_EQ(readBytes(path("Anexa3.xls")), QByteArray("office annex"));
-}
-
 TEST_F(TemplatesTest, RestorePutsTheShippedVersionBack) {
     WriteMissingTemplates(dir.path());
     writeBytes(path("Adev.rtf"), "edited");
-    EXPECT_EQ(restoreTemplate("adev", dir.path()), QStringList{"Adev.rtf"});
+    EXPECT_EQ(restoreTemplate("adev", dir.path()), QStringList{"Adev.rtf"} + kAnnexes);
     EXPECT_EQ(readBytes(path("Adev.rtf")), templateBytes("ADEV"));
     writeBytes(path("Explicatii.rtf"), "edited");
-    EXPECT_EQ(restoreTemplate("Explicatii", dir.path()), QStringList{"Explicatii.rtf"});
+    EXPECT_EQ(restoreTemplate("Explicatii", dir.path()), kAnnexes + QStringList{"Explicatii.rtf"});
     EXPECT_EQ(readBytes(path("Explicatii.rtf")), templateBytes("Explicatii"));
-    writeBytes(path("Anexa3.xls"), "office annex");
-    EXPECT_THROW(restoreTemplate("Anexa3", dir.path()), Error);
-    EXPECT_EQ(readBytes(path("Anexa3.xls")), QByteArray("office annex"));
+    writeBytes(path("BMod.xls"), "office borderou");
+    EXPECT_EQ(restoreTemplate("bmod", dir.path()), kAnnexes + QStringList{"BMod.xls"});
+    EXPECT_EQ(readBytes(path("BMod.xls")), templateBytes("BMod"));
+    writeBytes(path("x.xls"), "office file");
+    EXPECT_THROW(restoreTemplate("NoSuchKey", dir.path()), Error);
+    EXPECT_EQ(readBytes(path("x.xls")), QByteArray("office file"));
 }
 
 TEST_F(TemplatesTest, EditDecisionTemplateWarnsThenOpensOrReportsTheMissingFile) {

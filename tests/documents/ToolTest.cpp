@@ -32,15 +32,30 @@ TEST(TemplateTool, WritesTheMissingTemplatesAndPutsOneBack) {
     ToolRun r = kvtctl({"templates", "--data", d});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("ModAncheta3.rtf\nModDisp0M.rtf\nModDisp0.rtf\n")) << r.out.toStdString();
-    EXPECT_TRUE(r.out.endsWith("Referat.rtf\nAdev.rtf\n"));
+    EXPECT_TRUE(r.out.endsWith("Referat.rtf\nAdev.rtf\nDispModU.xls\nFisaC.xls\nBordDisp.xls\nAnexa3A.xls\n"
+                               "Anexa3.xls\nBMod.xls\nBPlati.xls\n"))
+        << r.out.toStdString();
 
     test::writeBytes(d + "/ModDisp3.rtf", "edited");
     r = kvtctl({"templates", "--data", d, "--restore", "disp3"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("ModDisp3.rtf\n"));
+    EXPECT_EQ(r.out, QStringLiteral("ModDisp3.rtf\nAnexa3A.xls\nAnexa3.xls\n")) << "the annexes are written at every run";
     EXPECT_EQ(test::readBytes(d + "/ModDisp3.rtf"), documents::templateBytes("Disp3"));
 
     EXPECT_EQ(kvtctl({"templates", "--data", d, "--restore", "Nimic"}).code, 1);
+
+    // The restore wrote a report workbook template too: any key the program carries.
+    r = kvtctl({"templates", "--data", d, "--restore", "Tichete2021A"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.endsWith("Tichete2021A.xlsx\n")) << r.out.toStdString();
+    EXPECT_EQ(test::readBytes(d + "/Tichete2021A.xlsx"), documents::templateBytes("Tichete2021A"));
+
+    r = kvtctl({"templates", "--list"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("Ancheta\tModAncheta3.rtf\trtf\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("\nBordDisp\tBordDisp.xls\tworkbook\n"));
+    EXPECT_EQ(r.out.count(u'\n'), documents::shippedTemplates().size());
+    EXPECT_EQ(kvtctl({"templates", "--list", "--data", d}).code, 2);
     EXPECT_EQ(kvtctl({"templates"}).code, 2);
     EXPECT_EQ(kvtctl({"templates", "--data", d + "/nu-exista"}).code, 2);
 }
