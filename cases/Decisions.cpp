@@ -36,12 +36,7 @@ bool latestInquiryHasMembers(const CaseScreen &screen) {
     const store::Query &ax = screen.Ax;
     const store::ResultSet &inquiries = ax.rows();
     const QVariant latest = inquiries.value(ax.visibleRows().back(), inquiries.columnIndex(QStringLiteral("IDANCHET")));
-    const store::ResultSet &members = screen.Fx.rows();
-    const int column = members.columnIndex(QStringLiteral("IDANCHET"));
-    for (int row = 0; row < members.rowCount(); ++row)
-        if (members.value(row, column).toLongLong() == latest.toLongLong())
-            return true;
-    return false;
+    return screen.Fx.countMatching(QStringLiteral("IDANCHET=") + QString::number(latest.toLongLong())) > 0;
 }
 
 qlonglong takeDecisionIdentifier() {

@@ -3,6 +3,7 @@
 #include "shell/Error.h"
 #include "store/DbfFile.h"
 #include "store/IndexHints.h"
+#include "store/LazyResult.h"
 #include "store/SchemaChange.h"
 #include "store/SqlParser.h"
 #include "store/SqlResolver.h"
@@ -46,7 +47,8 @@ struct Database::Impl {
         return resolvePathCaseInsensitive(QDir::cleanPath(absolute));
     }
 
-    Outcome run(const QString &text) {
+    // lazy: a SELECT that qualifies is not read but handed out as a LazyResult.
+    Outcome run(const QString &text, std::shared_ptr<LazyResult> *lazy = nullptr) {
         std::unique_ptr<sql::Statement> st = sql::parseStatement(text);
         if (++statements % 16 == 0)
             cache.pruneMissing();
@@ -87,6 +89,10 @@ struct Database::Impl {
 
         switch (st->kind) {
         case sql::StatementKind::Select: {
+            if (lazy && LazyResult::readsLazily(*st->select)) {
+                *lazy = std::make_shared<LazyResult>(db, cache, *st->select);
+                break;
+            }
             const sql::GeneratedSql gen = sql::generateSelect(*st->select);
             SqliteStatement stmt = db.prepare(gen.sql);
             stmt.bindAll(gen.params);
@@ -138,6 +144,21 @@ ResultSet Database::select(const QStringList &lines) {
     if (!isSelectStatement(lines))
         throw statementError(lines.join(u'\n'), QStringLiteral("Instructiunea nu este un SELECT"), -1);
     return run(lines).rows;
+}
+
+std::shared_ptr<LazyResult> Database::openResult(const QStringList &lines) {
+    const QString text = lines.join(u'\n');
+    if (!isSelectStatement(lines))
+        throw statementError(text, QStringLiteral("Instructiunea nu este un SELECT"), -1);
+    try {
+        std::shared_ptr<LazyResult> lazy;
+        Outcome outcome = d->run(text, &lazy);
+        return lazy ? lazy : std::make_shared<LazyResult>(std::move(outcome.rows));
+    } catch (const sql::SqlError &e) {
+        throw statementError(text, e.reason(), e.pos().line);
+    } catch (const Error &e) {
+        throw statementError(text, e.message(), -1);
+    }
 }
 
 int Database::execute(const QStringList &lines) {

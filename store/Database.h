@@ -24,6 +24,8 @@
 
 namespace kvt::store {
 
+class LazyResult;
+
 class Database {
 public:
     Database();
@@ -46,6 +48,11 @@ public:
     ResultSet select(const QStringList &lines);
     // Runs a statement other than SELECT; returns the records written.
     int execute(const QStringList &lines);
+    // Opens a SELECT whose rows are read when they are needed (see
+    // LazyResult; a SELECT that does not qualify is read whole now). Errors of
+    // the statement are raised here, as by select(). The result must not
+    // outlive the engine's use from this thread.
+    std::shared_ptr<LazyResult> openResult(const QStringList &lines);
 
     // Removes the deleted records of a table for good. Needs the table for
     // itself: fails with a clear error when another process holds it.

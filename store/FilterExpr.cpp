@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+#include <cmath>
+
 namespace kvt::store {
 
 using sql::SqlType;
@@ -289,5 +291,50 @@ FilterExpr FilterExpr::parse(const QString &text, const ResultSet &rows) {
 bool FilterExpr::isEmpty() const { return !m_root; }
 
 bool FilterExpr::matches(const ResultSet &rows, int row) const { return !m_root || m_root->matches(rows, row); }
+
+namespace {
+
+// Whole numbers up to 2^53 are exact as doubles, so the filter's comparison
+// in doubles and SQLite's exact one agree for them.
+constexpr double kExactWhole = 9007199254740992.0;
+
+void collectEqualities(const FilterExpr::Node *n, std::vector<FilterEquality> &out) {
+    if (!n)
+        return;
+    if (n->kind == FilterExpr::Node::And) {
+        collectEqualities(n->left.get(), out);
+        collectEqualities(n->right.get(), out);
+        return;
+    }
+    if (n->kind != FilterExpr::Node::Compare || n->op != FilterExpr::Node::Eq || n->blank || n->prefix)
+        return;
+    switch (n->type) {
+    case SqlType::Integer:
+    case SqlType::Float:
+        if (!(std::fabs(n->number) < kExactWhole))
+            return; // also NaN
+        if (std::floor(n->number) == n->number)
+            out.push_back({n->column, QVariant(qlonglong(n->number))});
+        else
+            out.push_back({n->column, QVariant(n->number)});
+        return;
+    case SqlType::Date:
+        out.push_back({n->column, QVariant(qlonglong(n->day))});
+        return;
+    case SqlType::Text:
+        out.push_back({n->column, QVariant(n->text)});
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace
+
+std::vector<FilterEquality> FilterExpr::equalities() const {
+    std::vector<FilterEquality> out;
+    collectEqualities(m_root.get(), out);
+    return out;
+}
 
 } // namespace kvt::store

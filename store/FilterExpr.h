@@ -10,10 +10,18 @@
 #include "store/ResultSet.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
+#include <vector>
 
 namespace kvt::store {
+
+// A comparison "column = value" that every row a filter keeps satisfies.
+struct FilterEquality {
+    int column = -1;
+    QVariant value; // qlonglong or double for numbers, the Julian day (qlonglong) for dates, QString for text
+};
 
 class FilterExpr {
 public:
@@ -28,6 +36,14 @@ public:
 
     bool isEmpty() const;
     bool matches(const ResultSet &rows, int row) const;
+
+    // The plain equalities joined by AND at the top of the filter (field = a
+    // number, a date, or a text without "*"), with values such that SQLite's
+    // "=" on the stored value finds every row the filter's comparison keeps
+    // (texts: the same bytes, so the same letter case; numbers below 2^53 and
+    // dates: the same value). Blank values, "begins with", other comparisons,
+    // OR and NOT are left out; a row must still pass matches().
+    std::vector<FilterEquality> equalities() const;
 
     struct Node; // the parsed filter (internal)
 

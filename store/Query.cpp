@@ -2,9 +2,12 @@
 
 #include "shell/Error.h"
 #include "store/Database.h"
+#include "store/LazyResult.h"
 #include "store/SqlValues.h"
 
 #include <QDate>
+
+#include <optional>
 
 namespace kvt::store {
 
@@ -12,19 +15,25 @@ Query::Query(Database *engine) : m_engine(engine ? engine : &Database::shared())
 
 void Query::open() {
     close();
-    ResultSet rows = m_engine->select(m_sql);
+    std::shared_ptr<LazyResult> result = m_engine->openResult(m_sql);
+    ResultSet columns(result->columns());
     if (m_filtered)
-        m_filter = FilterExpr::parse(m_filterText, rows);
-    m_rows = std::move(rows);
+        m_filter = FilterExpr::parse(m_filterText, columns);
+    m_result = std::move(result);
+    m_rows = std::move(columns);
+    m_rowsAll = false;
     m_active = true;
-    applyFilter();
+    changed();
 }
 
 void Query::close() {
     m_active = false;
+    m_result.reset();
     m_rows = ResultSet();
+    m_rowsAll = false;
     m_filter = FilterExpr();
     m_visible.clear();
+    m_fetched = false;
     m_cursor = 0;
     m_eof = m_bof = true;
 }
@@ -34,34 +43,82 @@ int Query::execSql() {
     return m_engine->execute(m_sql);
 }
 
-void Query::applyFilter() {
+void Query::changed() {
+    // the rows are found again when something needs them; the cursor will be on the first
+    m_fetched = false;
+}
+
+void Query::fetch() const {
+    if (!m_active || m_fetched)
+        return;
+    const bool useFilter = m_filtered && !m_filter.isEmpty();
+    bool fetched = false;
+    if (useFilter && !m_result->complete()) {
+        if (std::optional<ResultSet> some = m_result->matching(m_filter.equalities())) {
+            m_rows = std::move(*some);
+            m_rowsAll = false;
+            fetched = true;
+        }
+    }
+    if (!fetched && !m_rowsAll) {
+        m_rows = m_result->all();
+        m_rowsAll = true;
+    }
     m_visible.clear();
     const int n = m_rows.rowCount();
-    m_visible.reserve(size_t(n));
-    const bool useFilter = m_filtered && !m_filter.isEmpty();
+    m_visible.reserve(size_t(useFilter ? 0 : n));
     for (int r = 0; r < n; ++r)
         if (!useFilter || m_filter.matches(m_rows, r))
             m_visible.push_back(r);
-    first();
+    m_fetched = true;
+    toFirst();
 }
 
-void Query::moveTo(int index) {
+const ResultSet &Query::allRows() const {
+    if (!m_active)
+        return m_rows;
+    return m_result->all();
+}
+
+int Query::countMatching(const QString &text) const {
+    if (!m_active)
+        return 0;
+    const FilterExpr filter = FilterExpr::parse(text, m_rows);
+    std::optional<ResultSet> some;
+    if (!filter.isEmpty() && !m_result->complete())
+        some = m_result->matching(filter.equalities());
+    const ResultSet &rows = some ? *some : m_result->all();
+    int count = 0;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        if (filter.matches(rows, r))
+            ++count;
+    return count;
+}
+
+void Query::moveTo(int index) const {
     m_cursor = qBound(0, index, qMax(0, int(m_visible.size()) - 1));
 }
 
-void Query::first() {
+void Query::toFirst() const {
     moveTo(0);
     m_bof = true;
     m_eof = m_visible.empty();
 }
 
+void Query::first() {
+    fetch();
+    toFirst();
+}
+
 void Query::last() {
+    fetch();
     moveTo(int(m_visible.size()) - 1);
     m_eof = true;
     m_bof = m_visible.empty();
 }
 
 void Query::next() {
+    fetch();
     if (m_cursor + 1 < int(m_visible.size())) {
         ++m_cursor;
         m_bof = false;
@@ -72,6 +129,7 @@ void Query::next() {
 }
 
 void Query::prior() {
+    fetch();
     if (m_cursor > 0) {
         --m_cursor;
         m_eof = false;
@@ -82,6 +140,7 @@ void Query::prior() {
 }
 
 void Query::setRecNo(int recNo) {
+    fetch();
     if (m_visible.empty())
         return;
     moveTo(recNo - 1);
@@ -97,6 +156,7 @@ int Query::column(const QString &name) const {
 
 QVariant Query::field(const QString &name) const {
     const int c = column(name);
+    fetch();
     if (m_visible.empty())
         return m_rows.columns()[size_t(c)].type == sql::SqlType::Text ? QVariant(QString()) : QVariant();
     return m_rows.value(m_visible[size_t(m_cursor)], c);
@@ -110,7 +170,7 @@ void Query::setFilter(const QString &text) {
     if (m_active && m_filtered) {
         m_filter = FilterExpr::parse(text, m_rows); // a bad filter leaves the old one in force
         m_filterText = text;
-        applyFilter();
+        changed();
         return;
     }
     m_filterText = text;
@@ -123,11 +183,12 @@ void Query::setFiltered(bool on) {
         m_filter = on ? FilterExpr::parse(m_filterText, m_rows) : FilterExpr();
     m_filtered = on;
     if (m_active)
-        applyFilter();
+        changed();
 }
 
 bool Query::locate(const QString &name, const QVariant &value, int options) {
     const int c = column(name);
+    fetch();
     const sql::SqlType type = m_rows.columns()[size_t(c)].type;
     const bool caseless = options & CaseInsensitive;
     const bool partial = options & PartialKey;

@@ -2,7 +2,7 @@
 // A query as the forms use it: statement lines, open/close/execSql, and on an
 // open result a cursor (first/next/prior/last, eof/bof, record number), fields
 // by name, a filter switched on and off without running the statement again,
-// and locate. The rows are copied out when the query opens.
+// and locate.
 //
 //   Query q;
 //   q.sql() << "SELECT * FROM " + quoted(path) << "ORDER BY IDCERERE,LADATA";
@@ -11,6 +11,14 @@
 //   q.setFiltered(true);
 //   for (q.first(); !q.eof(); q.next())
 //       use(q.field("LADATA").toDate());
+//
+// What the result shows is fixed when it opens: later statements never change
+// it. Its rows are read when something first needs them (LazyResult): a
+// filter of equalities such as "IDCERERE=7" on a plain read of a large table
+// fetches just the rows it keeps, in the statement's order, so opening the
+// members of every inquiry and showing those of one costs a lookup, not
+// 160,000 rows. Everything else (filter off, other comparisons, allRows())
+// reads all rows once and filters them here.
 #include "store/FilterExpr.h"
 #include "store/ResultSet.h"
 
@@ -18,11 +26,13 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 namespace kvt::store {
 
 class Database;
+class LazyResult;
 
 class Query {
 public:
@@ -34,7 +44,8 @@ public:
     const QStringList &sql() const { return m_sql; }
     void setSql(const QStringList &lines) { m_sql = lines; }
 
-    // Runs the SELECT and keeps its rows; the cursor goes to the first visible row.
+    // Runs the SELECT (its errors are raised here); the cursor goes to the
+    // first visible row.
     void open();
     void close();
     bool active() const { return m_active; }
@@ -46,11 +57,11 @@ public:
     void next();
     void prior();
     void last();
-    bool eof() const { return m_eof; }
-    bool bof() const { return m_bof; }
-    bool isEmpty() const { return m_visible.empty(); }
-    int recordCount() const { return int(m_visible.size()); }
-    int recNo() const { return m_visible.empty() ? 0 : m_cursor + 1; } // 1-based, 0 when empty
+    bool eof() const { return fetch(), m_eof; }
+    bool bof() const { return fetch(), m_bof; }
+    bool isEmpty() const { return fetch(), m_visible.empty(); }
+    int recordCount() const { return fetch(), int(m_visible.size()); }
+    int recNo() const { return fetch(), m_visible.empty() ? 0 : m_cursor + 1; } // 1-based, 0 when empty
     void setRecNo(int recNo);
 
     // Fields of the current row, by name without regard to case. Asking for a
@@ -77,28 +88,44 @@ public:
     // type); false (cursor unchanged) when there is none.
     bool locate(const QString &field, const QVariant &value, int options = 0);
 
-    // The rows of the open result (all of them, filter ignored).
-    const ResultSet &rows() const { return m_rows; }
+    // The rows the open result holds now, in the statement's order: all of
+    // them, or, while a filter of equalities fetched only the rows it keeps,
+    // just those. visibleRows() are row numbers in it; grids and readers of
+    // the visible rows use the two together.
+    const ResultSet &rows() const { return fetch(), m_rows; }
     // Row numbers in rows() of the visible rows, in cursor order (the current
     // row is visibleRows()[recNo() - 1]); grids read an open result through it.
-    const std::vector<int> &visibleRows() const { return m_visible; }
+    const std::vector<int> &visibleRows() const { return fetch(), m_visible; }
+    // Every row of the open result, filter ignored (read now when they were
+    // not needed yet).
+    const ResultSet &allRows() const;
+    // How many rows of the open result, the current filter ignored, the given
+    // filter keeps (without moving the cursor or changing the filter).
+    int countMatching(const QString &filter) const;
 
 private:
     int column(const QString &name) const;
-    void applyFilter();
-    void moveTo(int index);
+    // Brings the rows and the visible rows up to date with the filter.
+    void fetch() const;
+    void moveTo(int index) const;
+    void toFirst() const;
+    void changed();
 
     Database *m_engine;
     QStringList m_sql;
-    ResultSet m_rows;
+    std::shared_ptr<LazyResult> m_result;
     bool m_active = false;
     QString m_filterText;
     bool m_filtered = false;
     FilterExpr m_filter;
-    std::vector<int> m_visible; // row numbers in m_rows
-    int m_cursor = 0;
-    bool m_eof = true;
-    bool m_bof = true;
+    // read when needed
+    mutable ResultSet m_rows;     // columns only until fetched
+    mutable bool m_rowsAll = false; // m_rows holds every row
+    mutable bool m_fetched = false; // m_rows and m_visible follow the filter
+    mutable std::vector<int> m_visible; // row numbers in m_rows
+    mutable int m_cursor = 0;
+    mutable bool m_eof = true;
+    mutable bool m_bof = true;
 };
 
 } // namespace kvt::store

@@ -35,6 +35,14 @@ const Utf8Table &utf8Table() {
 
 inline bool blank(char c) { return c == ' ' || c == '\0'; }
 
+inline quint64 word(const char *p) {
+    quint64 w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+constexpr quint64 kEightSpaces = 0x2020202020202020ull;
+constexpr quint64 kHighBits = 0x8080808080808080ull;
+
 // Plain whole number: blanks, optional sign, digits, blanks. False for anything else.
 bool wholeNumber(const char *p, int len, qint64 &value, bool &none) {
     int b = 0, e = len;
@@ -94,10 +102,25 @@ void RecordBinder::bind(SqliteStatement &stmt, const char *record, int first) {
         switch (f.type) {
         case 'C': {
             int e = f.length;
+            // trailing blanks, eight at a time first (most fields end in many)
+            while (e >= 8 && word(p + e - 8) == kEightSpaces)
+                e -= 8;
             while (e > 0 && blank(p[e - 1]))
                 --e;
+            // plain ASCII reads the same in Windows-1250 and UTF-8: bound from the record itself
+            int k = 0;
+            while (k + 8 <= e && (word(p + k) & kHighBits) == 0)
+                k += 8;
+            while (k < e && static_cast<unsigned char>(p[k]) < 0x80)
+                ++k;
+            if (k == e) {
+                stmt.bindUtf8Static(param, p, e);
+                continue;
+            }
             char *start = out;
-            for (int k = 0; k < e; ++k) {
+            std::memcpy(out, p, size_t(k));
+            out += k;
+            for (; k < e; ++k) {
                 const unsigned char b = static_cast<unsigned char>(p[k]);
                 if (b < 0x80) {
                     *out++ = char(b);

@@ -26,6 +26,12 @@ struct ResultSet::Data {
 
 ResultSet::ResultSet() : d(std::make_shared<Data>()) {}
 
+ResultSet::ResultSet(std::vector<Column> columns) {
+    auto data = std::make_shared<Data>();
+    data->columns = std::move(columns);
+    d = std::move(data);
+}
+
 int ResultSet::rowCount() const { return d->rows; }
 int ResultSet::columnCount() const { return int(d->columns.size()); }
 const std::vector<ResultSet::Column> &ResultSet::columns() const { return d->columns; }

@@ -24,6 +24,8 @@ public:
     };
 
     ResultSet();
+    // No rows yet, these columns.
+    explicit ResultSet(std::vector<Column> columns);
 
     int rowCount() const;
     int columnCount() const;

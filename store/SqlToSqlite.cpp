@@ -13,7 +13,21 @@ public:
     explicit Generator(GeneratedSql &out) : m_out(out) {}
 
     QString select(const Select &s) {
-        QString sql = QStringLiteral("SELECT ");
+        const SelectParts p = parts(s);
+        QString sql = p.head;
+        if (!p.where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + p.where;
+        sql += p.grouping;
+        if (!p.orderBy.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + p.orderBy;
+        return sql;
+    }
+
+    // Parameters are numbered in the order the parts are written.
+    SelectParts parts(const Select &s) {
+        SelectParts p;
+        QString &sql = p.head;
+        sql = QStringLiteral("SELECT ");
         if (s.distinct)
             sql += QStringLiteral("DISTINCT ");
         for (size_t i = 0; i < s.columns.size(); ++i) {
@@ -34,22 +48,23 @@ public:
                 sql += QStringLiteral(" ON ") + expr(*ref.on);
         }
         if (s.where)
-            sql += QStringLiteral(" WHERE ") + expr(*s.where);
+            p.where = expr(*s.where);
         for (size_t i = 0; i < s.groupBy.size(); ++i) {
-            sql += i ? QStringLiteral(", ") : QStringLiteral(" GROUP BY ");
+            p.grouping += i ? QStringLiteral(", ") : QStringLiteral(" GROUP BY ");
             const int alias = i < s.groupByAlias.size() ? s.groupByAlias[i] : -1;
-            sql += alias >= 0 ? expr(*s.columns[size_t(alias)].expr) : expr(*s.groupBy[i]);
+            p.grouping += alias >= 0 ? expr(*s.columns[size_t(alias)].expr) : expr(*s.groupBy[i]);
         }
         if (s.having)
-            sql += QStringLiteral(" HAVING ") + expr(*s.having);
+            p.grouping += QStringLiteral(" HAVING ") + expr(*s.having);
         for (size_t i = 0; i < s.orderBy.size(); ++i) {
             const OrderItem &o = s.orderBy[i];
-            sql += i ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ");
-            sql += o.outputPosition > 0 ? QString::number(o.outputPosition) : expr(*o.expr);
+            if (i)
+                p.orderBy += QStringLiteral(", ");
+            p.orderBy += o.outputPosition > 0 ? QString::number(o.outputPosition) : expr(*o.expr);
             if (o.descending)
-                sql += QStringLiteral(" DESC");
+                p.orderBy += QStringLiteral(" DESC");
         }
-        return sql;
+        return p;
     }
 
     static QString table(const TableRef &ref) { return ref.info->sqlName + QStringLiteral(" AS ") + ref.sqlAlias; }
@@ -188,6 +203,13 @@ GeneratedSql generateSelect(const Select &select) {
     GeneratedSql out;
     out.sql = Generator(out).select(select);
     return out;
+}
+
+SelectParts generateSelectParts(const Select &select) {
+    GeneratedSql out;
+    SelectParts p = Generator(out).parts(select);
+    p.params = out.params;
+    return p;
 }
 
 GeneratedSql generateUpdateSource(const Statement &st) {

@@ -20,6 +20,19 @@ inline constexpr const char *kDateTextFunction = "kvt_datetext"; // Julian day -
 // The rows of a SELECT, columns as resolved.
 GeneratedSql generateSelect(const Select &select);
 
+// The same SELECT in parts, so that a caller can add conditions and sort keys:
+// "SELECT ... FROM ...", the WHERE condition, GROUP BY / HAVING, and the
+// ORDER BY list (each empty when the statement has none). The parameters are
+// numbered through all parts; added ones take the numbers after them.
+struct SelectParts {
+    QString head;
+    QString where;
+    QString grouping; // " GROUP BY ... HAVING ..."
+    QString orderBy;  // "x, y DESC"
+    QList<QVariant> params;
+};
+SelectParts generateSelectParts(const Select &select);
+
 // UPDATE: SELECT recno, every field of the target, then one value per assignment,
 // over the rows the WHERE keeps.
 GeneratedSql generateUpdateSource(const Statement &statement);

@@ -39,7 +39,27 @@ struct TableCache::Entry {
 };
 
 TableCache::TableCache(SqliteConnection &db) : m_db(db) {}
-TableCache::~TableCache() = default;
+TableCache::~TableCache() {
+    // the copies go away with the cache: readers still watching read them now
+    while (!m_watchers.isEmpty())
+        changing(m_watchers.cbegin().key());
+}
+
+void TableCache::watch(const QString &path, Watcher *watcher) { m_watchers.insert(path, watcher); }
+
+void TableCache::unwatch(Watcher *watcher) {
+    for (auto it = m_watchers.begin(); it != m_watchers.end();)
+        it = it.value() == watcher ? m_watchers.erase(it) : std::next(it);
+}
+
+void TableCache::changing(const QString &path) {
+    const QList<Watcher *> watchers = m_watchers.values(path);
+    if (watchers.isEmpty())
+        return;
+    m_watchers.remove(path);
+    for (Watcher *w : watchers)
+        w->copyChanging();
+}
 
 const sql::TableInfo &TableCache::table(const QString &path) {
     auto it = m_entries.find(path);
@@ -53,6 +73,8 @@ const sql::TableInfo &TableCache::table(const QString &path) {
 }
 
 TableCache::Entry &TableCache::load(const QString &path, Entry *old) {
+    if (old)
+        changing(path);
     DbfTable file = DbfTable::open(path, false);
     const QList<DbfField> &fields = file.fields();
 
@@ -119,6 +141,7 @@ void TableCache::forget(const QString &path) {
     auto it = m_entries.find(path);
     if (it == m_entries.end())
         return;
+    changing(path);
     m_db.forgetStatements();
     m_db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg((*it)->info.sqlName));
     m_entries.erase(it);
@@ -140,6 +163,7 @@ void TableCache::updateRows(const QString &path, const QList<int> &recnos, const
     Entry &e = *m_entries.value(path);
     if (e.updateSql.isEmpty())
         return;
+    changing(path);
     SqliteStatement stmt = m_db.prepare(e.updateSql);
     for (qsizetype i = 0; i < recnos.size(); ++i) {
         bindRow(stmt, recnos[i], rows[i]);
@@ -150,6 +174,7 @@ void TableCache::updateRows(const QString &path, const QList<int> &recnos, const
 
 void TableCache::deleteRows(const QString &path, const QList<int> &recnos) {
     Entry &e = *m_entries.value(path);
+    changing(path);
     SqliteStatement stmt = m_db.prepare(e.deleteSql);
     for (int recno : recnos) {
         stmt.bindInt(1, recno);
@@ -161,6 +186,7 @@ void TableCache::deleteRows(const QString &path, const QList<int> &recnos) {
 
 void TableCache::insertRows(const QString &path, int firstRecno, const QList<QList<QVariant>> &rows) {
     Entry &e = *m_entries.value(path);
+    changing(path);
     SqliteStatement stmt = m_db.prepare(e.insertSql);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         bindRow(stmt, firstRecno + int(i), rows[i]);
@@ -176,6 +202,7 @@ void TableCache::insertRecords(const QString &path, int firstRecno, const QByteA
     for (const DbfField &f : e.info.fields)
         length += f.length;
     const qsizetype count = records.size() / length;
+    changing(path);
     SqliteStatement stmt = m_db.prepare(e.insertSql);
     RecordBinder binder(e.info.fields);
     m_db.exec(QStringLiteral("BEGIN"));

@@ -55,13 +55,31 @@ public:
     // equality (joins, lookups by identifier); small copies are left alone.
     void ensureIndex(const QString &path, int field);
 
+    // A reader that goes on reading a copy after its statement ran (a result
+    // whose rows are read when needed) and must keep seeing the rows as they
+    // were: told once, just before the copy of its table is patched, made
+    // again or dropped (also when the cache goes away), while the copy still
+    // holds the old rows; it is no longer watched afterwards.
+    class Watcher {
+    public:
+        virtual void copyChanging() noexcept = 0;
+
+    protected:
+        ~Watcher() = default;
+    };
+    void watch(const QString &path, Watcher *watcher);
+    void unwatch(Watcher *watcher);
+
 private:
     struct Entry;
     Entry &load(const QString &path, Entry *old);
     void bindRow(class SqliteStatement &stmt, int recno, const QList<QVariant> &row);
+    // Tells the watchers of path (if any) that its copy is about to change.
+    void changing(const QString &path);
 
     SqliteConnection &m_db;
     QHash<QString, std::shared_ptr<Entry>> m_entries;
+    QMultiHash<QString, Watcher *> m_watchers;
     int m_nextId = 1;
 };
 

@@ -1,16 +1,21 @@
 // The case screen's own logic (cases::CaseScreen, no widgets) on a large data
 // folder (kvt-gen-data):
 //
-//   open       opening the screen: the four sets run (Dx, Fx, Ax, Cx) and the
-//              selection logic; cold = a fresh engine (the tables read from the
-//              files), warm = the screen closed and opened again on the same engine
-//   sets       where an opening goes: each set's statement opened alone on a fresh
-//              engine, then warm, and the selection logic after an opening
+//   open       opening the screen: the four sets run (Dx, Fx, Ax, Cx), the
+//              selection logic, and the rows the four grids and "Total dosare:"
+//              show read; cold = a fresh engine (the tables read from the files),
+//              first after start = a fresh engine that has run the start's three
+//              counter statements (Cereri, Anchete, Decizii read, Oameni not),
+//              warm = the screen closed and opened again on the same engine
+//   sets       where an opening goes: each set's statement opened alone and all its
+//              rows read, on a fresh engine, then warm; each set opened and
+//              filtered to one identifier (as the screen shows it); and the
+//              selection logic after an opening
 //   keystroke  one keystroke of the name search: CaseScreen::search with a name
 //              prefix (re-filters the applications, then Ax, Dx, Fx for the new
-//              current application) and "Total dosare:" read back
+//              current application), "Total dosare:" and the rows the grids show
 //   move       one move of the application selection: goToApplicationRow (Ax, Dx,
-//              Fx re-filtered) and the inquiry summary read back
+//              Fx re-filtered), the inquiry summary and the rows the grids show
 //
 // Every line: wall time (median, p90, min, max) and the median of the thread's CPU time, in ms.
 //
@@ -34,6 +39,7 @@
 #include <ctime>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace kvt;
@@ -99,6 +105,14 @@ void report(const char *id, const char *title, const Samples &samples, const QSt
     std::fflush(stdout);
 }
 
+// What the screen shows after each step: the four grids' rows and "Total
+// dosare:" (rows of a set are read only when something needs them, so the
+// reading belongs to the step).
+qint64 readShown(const cases::CaseScreen &screen) {
+    return qint64(screen.totalDosare()) + screen.Ax.recordCount() + screen.Fx.recordCount() +
+           screen.Dx.recordCount();
+}
+
 // Opening the screen on a fresh engine, K times; then N warm openings on the last one.
 void measureOpen(int coldRuns, int warmRuns) {
     Samples cold, warm;
@@ -110,21 +124,41 @@ void measureOpen(int coldRuns, int warmRuns) {
         screen = std::make_unique<cases::CaseScreen>(db.get());
         const Timer start;
         screen->open();
+        readShown(*screen);
         cold.add(start);
     }
-    const QString rows = QStringLiteral("Cx %1, Ax %2, Fx %3, Dx %4 rows; total dosare %5")
-                             .arg(screen->Cx.rows().rowCount())
-                             .arg(screen->Ax.rows().rowCount())
-                             .arg(screen->Fx.rows().rowCount())
-                             .arg(screen->Dx.rows().rowCount())
-                             .arg(screen->totalDosare());
+    const QString rows = QStringLiteral("total dosare %1; shown Ax %2, Fx %3, Dx %4 rows")
+                             .arg(screen->totalDosare())
+                             .arg(screen->Ax.recordCount())
+                             .arg(screen->Fx.recordCount())
+                             .arg(screen->Dx.recordCount());
     for (int k = 0; k < warmRuns; ++k) {
         screen->close();
         const Timer start;
         screen->open();
+        readShown(*screen);
         warm.add(start);
     }
+    // The first opening after the program started: the start has already read
+    // Cereri, Anchete and Decizii through the same engine (the identifier
+    // counters: SELECT MAX(key) AS MAX1 on each), not Oameni.
+    Samples afterStart;
+    const QString folder = shell::Folders::dataFolder();
+    for (int k = 0; k < coldRuns; ++k) {
+        screen.reset();
+        db = std::make_unique<store::Database>();
+        for (const auto &[table, key] : {std::pair{"Cereri.dbf", "IDCERERE"}, std::pair{"Anchete.dbf", "IDANCHET"},
+                                         std::pair{"Decizii.dbf", "IDDEC"}})
+            db->select({QStringLiteral("SELECT MAX(%1) AS MAX1").arg(QLatin1String(key)),
+                        QStringLiteral("FROM \"%1/%2\"").arg(folder, QLatin1String(table))});
+        screen = std::make_unique<cases::CaseScreen>(db.get());
+        const Timer start;
+        screen->open();
+        readShown(*screen);
+        afterStart.add(start);
+    }
     report("open_cold", "open, cold (fresh engine)", cold, rows);
+    report("open_after_start", "open, first after start (counters read)", afterStart);
     report("open_warm", "open, warm (second opening)", warm);
 }
 
@@ -135,14 +169,15 @@ void measureSets(int coldRuns, int warmRuns) {
     const struct {
         const char *id, *title;
         QStringList lines;
+        const char *filter; // as the screen filters it (an identifier from the middle of the folder)
     } sets[] = {
-        {"dx", "Dx (decisions) statement", cases::decisionsStatement(folder)},
-        {"fx", "Fx (members) statement", cases::membersStatement(folder)},
-        {"ax", "Ax (inquiries) statement", cases::inquiriesStatement(folder)},
-        {"cx", "Cx (applications) statement", cases::applicationsStatement(folder)},
+        {"dx", "Dx (decisions) statement", cases::decisionsStatement(folder), "IDCERERE=5000"},
+        {"fx", "Fx (members) statement", cases::membersStatement(folder), "IDANCHET=20000"},
+        {"ax", "Ax (inquiries) statement", cases::inquiriesStatement(folder), "IDCERERE=5000"},
+        {"cx", "Cx (applications) statement", cases::applicationsStatement(folder), nullptr},
     };
     for (const auto &set : sets) {
-        Samples cold, warm;
+        Samples cold, warm, filtered;
         std::unique_ptr<store::Database> db;
         for (int k = 0; k < coldRuns; ++k) {
             db = std::make_unique<store::Database>();
@@ -150,6 +185,7 @@ void measureSets(int coldRuns, int warmRuns) {
             q.setSql(set.lines);
             const Timer start;
             q.open();
+            (void)q.allRows();
             cold.add(start);
         }
         for (int k = 0; k < warmRuns; ++k) {
@@ -157,19 +193,38 @@ void measureSets(int coldRuns, int warmRuns) {
             q.setSql(set.lines);
             const Timer start;
             q.open();
+            (void)q.allRows();
             warm.add(start);
         }
-        report((QByteArray(set.id) + "_cold").constData(), (QByteArray(set.title) + ", cold").constData(), cold);
-        report((QByteArray(set.id) + "_warm").constData(), (QByteArray(set.title) + ", warm").constData(), warm);
+        report((QByteArray(set.id) + "_cold").constData(), (QByteArray(set.title) + ", all rows, cold").constData(), cold);
+        report((QByteArray(set.id) + "_warm").constData(), (QByteArray(set.title) + ", all rows, warm").constData(), warm);
+        if (!set.filter)
+            continue;
+        int shown = 0;
+        for (int k = 0; k < warmRuns; ++k) {
+            store::Query q(db.get());
+            q.setSql(set.lines);
+            const Timer start;
+            q.open();
+            q.setFilter(QLatin1String(set.filter));
+            q.setFiltered(true);
+            shown = q.recordCount();
+            filtered.add(start);
+        }
+        report((QByteArray(set.id) + "_filtered").constData(),
+               (QByteArray(set.title) + ", filtered, warm").constData(), filtered,
+               QStringLiteral("%1: %2 rows").arg(QLatin1String(set.filter)).arg(shown));
     }
     store::Database db;
     cases::CaseScreen screen(&db);
     screen.open();
+    readShown(screen); // as the grids do when the screen shows
     Samples select;
     for (int k = 0; k < warmRuns; ++k) {
         screen.Cx.last();
         const Timer start;
         screen.applicationChanged();
+        readShown(screen);
         select.add(start);
     }
     report("select", "selection logic after an opening", select);
@@ -210,6 +265,7 @@ void measureKeystrokes(cases::CaseScreen &screen, int count) {
         const Timer start;
         screen.search(prefix, QString(), false);
         lastTotal = screen.totalDosare();
+        readShown(screen);
         times.add(start);
         shown += lastTotal;
         if (lastTotal == 0)
@@ -221,6 +277,7 @@ void measureKeystrokes(cases::CaseScreen &screen, int count) {
         const Timer start;
         screen.search(prefix, QString(), true);
         lastTotal = screen.totalDosare();
+        readShown(screen);
         active.add(start);
     }
     screen.search(QString(), QString(), false);
@@ -236,6 +293,7 @@ void measureKeystrokes(cases::CaseScreen &screen, int count) {
         const Timer start;
         screen.search(QString(), QString(), false);
         lastTotal = screen.totalDosare();
+        readShown(screen);
         cleared.add(start);
     }
     report("keystroke_clear", "keystroke: search box emptied", cleared,
@@ -252,6 +310,7 @@ void measureMoves(cases::CaseScreen &screen, int count) {
         const Timer start;
         screen.goToApplicationRow(recNo);
         const cases::CaseScreen::InquirySummary s = screen.inquirySummary();
+        readShown(screen);
         times.add(start);
         summary = s.membri;
         inquiries += screen.Ax.recordCount();
@@ -272,6 +331,7 @@ void measureMoves(cases::CaseScreen &screen, int count) {
         const Timer start;
         screen.goToApplicationRow(recNo);
         (void)screen.inquirySummary();
+        readShown(screen);
         next.add(start);
     }
     report("move_next", "move: next application (arrow down)", next);
@@ -332,6 +392,7 @@ int main(int argc, char **argv) {
             store::Database db;
             cases::CaseScreen screen(&db);
             screen.open();
+            readShown(screen); // as the grids do when the screen shows
             if (only.contains(QLatin1String("keys")))
                 measureKeystrokes(screen, keys);
             if (only.contains(QLatin1String("moves")))

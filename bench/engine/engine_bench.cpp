@@ -275,19 +275,18 @@ int memoryReport(bool tsv) {
     memoryKb(hwm0, rss0);
     Database db;
     std::vector<std::unique_ptr<Query>> open;
+    int rows = 0;
     const auto start = std::chrono::steady_clock::now();
     for (const QStringList &lines : {cases::decisionsStatement(g_data), cases::membersStatement(g_data),
                                      cases::inquiriesStatement(g_data), cases::applicationsStatement(g_data)}) {
         open.push_back(std::make_unique<Query>(&db));
         open.back()->setSql(lines);
         open.back()->open();
+        rows += open.back()->recordCount(); // unfiltered: every row read and kept
     }
     const double ms = msSince(start);
     long hwm = 0, rss = 0;
     memoryKb(hwm, rss);
-    int rows = 0;
-    for (const auto &q : open)
-        rows += q->recordCount();
     if (tsv)
         std::printf("memory\t%d\t%.1f\t%ld\t%ld\t%ld\n", rows, ms, rss0, hwm, rss);
     else
