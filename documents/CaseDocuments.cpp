@@ -1,5 +1,7 @@
 #include "documents/CaseDocuments.h"
 
+#include "documents/SingleDecision.h"
+
 #include "cases/AddressLine.h"
 #include "cases/CasePaths.h"
 #include "cases/CaseScreen.h"
@@ -7,6 +9,7 @@
 #include "cases/Decisions.h"
 #include "cases/Inquiries.h"
 #include "cases/MemberCodes.h"
+#include "documents/SingleDecision.h"
 #include "documents/Templates.h"
 #include "settings/Settings.h"
 #include "shell/Cp1250.h"
@@ -29,11 +32,11 @@
 
 namespace kvt::documents {
 
+QString setari(const char *key) { return settings::readSetting(QStringLiteral("SETARI"), QLatin1String(key)); }
+
 namespace {
 
 const QString Terminoiu = QStringLiteral("terminoiu");
-
-QString setari(const char *key) { return settings::readSetting(QStringLiteral("SETARI"), QLatin1String(key)); }
 
 // A field of a row of an open result, without moving its cursor.
 QVariant rowValue(const store::Query &q, int visible, const char *field) {
@@ -51,21 +54,6 @@ qint64 tenThousandths(const QVariant &v) { return qint64(std::llround(v.toDouble
 
 bool law416Set(const store::Query &cx) { return cx.text(QStringLiteral("L416")).trimmed().toUpper() == u"X"; }
 
-// The template of the data folder, as it is found there (names match without regard to case).
-QString dataTemplate(const QString &fileName) {
-    return store::resolvePathCaseInsensitive(shell::Folders::dataFolder() + u'/' + fileName);
-}
-
-// The template of the data folder, written from the program first when the
-// office has none (a deleted template would otherwise give no document).
-QString shippedTemplate(const QString &key, const QString &fileName) {
-    QString path = dataTemplate(fileName);
-    if (!QFileInfo::exists(path)) {
-        WriteTemplate(key, shell::Folders::dataFolder() + u'/' + fileName);
-        path = dataTemplate(fileName);
-    }
-    return path;
-}
 
 // A work file by the unique-work-file rule in the program folder; an error when none is free.
 QString workFile(const QString &prefix) {
@@ -97,6 +85,22 @@ QString applicationAddress(const store::Query &cx) {
 void moveToLastInquiry(cases::CaseScreen &screen) { screen.goToInquiryRow(screen.Ax.recordCount()); }
 
 } // namespace
+
+// The template of the data folder, as it is found there (names match without regard to case).
+static QString dataTemplate(const QString &fileName) {
+    return store::resolvePathCaseInsensitive(shell::Folders::dataFolder() + u'/' + fileName);
+}
+
+// The template of the data folder, written from the program first when the
+// office has none (a deleted template would otherwise give no document).
+QString shippedTemplate(const QString &key, const QString &fileName) {
+    QString path = dataTemplate(fileName);
+    if (!QFileInfo::exists(path)) {
+        WriteTemplate(key, shell::Folders::dataFolder() + u'/' + fileName);
+        path = dataTemplate(fileName);
+    }
+    return path;
+}
 
 // ---- Texts ----
 
@@ -439,6 +443,22 @@ bool DListClick(cases::CaseScreen &screen, TRTFReplace &rtf) {
         throw Error(QStringLiteral("Tipul dispozitiei \"") + d.tipdec + QStringLiteral("\" nu are model de listare!"));
     const bool l416 = law416Set(cx);
     const QString law416 = law416Sentence(cx.text(QStringLiteral("TIP")), l416);
+
+    if (type == 2) { // a change of amount several families received under one decision: one workbook for all
+        store::Query families;
+        families.setSql(singleDecisionStatement(screen.dataFolder(), d.nrdec, d.datadec));
+        families.open();
+        if (families.recordCount() > 1) {
+            const int answer = ui().message(QStringLiteral("Listare Dispozitie"), QStringLiteral("Listam Dispozitie Unica ?"),
+                                            KindConfirmare, ButtonDA | ButtonNU);
+            if (answer == ResultDA) {
+                printSingleDecision(families, d);
+                return true;
+            }
+            if (answer != ResultNU)
+                return false;
+        }
+    }
 
     const QString templatePath =
         shippedTemplate(QStringLiteral("Disp%1").arg(type), QStringLiteral("ModDisp%1.rtf").arg(type));

@@ -21,6 +21,12 @@ namespace kvt::documents {
 
 // ---- Texts shared by the documents ----
 
+// A value of the settings file's SETARI section (county, locality, mayor, ...).
+QString setari(const char *key);
+// The template of the data folder (found without regard to case), written from
+// the program first when the office has none.
+QString shippedTemplate(const QString &key, const QString &fileName);
+
 // A date in the program's date format "dd.MM.yyyy"; empty for no date.
 QString dateText(const QDate &date);
 // The row of boxes to be filled by hand: "|" and n times "__|".

@@ -3,6 +3,7 @@
 #include "cases/Inquiries.h"
 #include "cases/forms/AnchetaU.h"
 #include "cases/forms/CaseForms.h"
+#include "documents/CalculationSheet.h"
 #include "documents/CaseDocuments.h"
 #include "documents/forms/FReferat.h"
 
@@ -41,6 +42,10 @@ void createDocumentForms(cases::CaseForms &forms) {
     screen->setOperation(screen->ListAncheB, [screen] { ListButClick(screen->screen(), caseScreenFiller()); });
     screen->setOperation(screen->ListDispB, [screen] { DListClick(screen->screen(), caseScreenFiller()); });
     screen->setOperation(screen->DispModifB, [screen] { DSMListClick(screen->screen(), caseScreenFiller()); });
+    screen->setOperation(screen->FisaCalculB, [screen] {
+        printCalculationSheet(screen->screen());
+        screen->refreshAll();
+    });
     screen->setOperation(screen->AdeverintaB, [screen] { printCertificate(screen->screen(), caseScreenFiller()); });
     screen->setOperation(screen->ReferatB, [screen, form] {
         cases::CaseScreen &s = screen->screen();
