@@ -3,6 +3,8 @@
 // calculation sheet. The saved files are read back through the engine.
 #include "DocumentsFixture.h"
 
+#include "cases/forms/AnchetaU.h"
+#include "cases/forms/CaseForms.h"
 #include "documents/CalculationSheet.h"
 #include "documents/SingleDecision.h"
 #include "shell/Folders.h"
@@ -11,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 
 namespace kvt::documents::test {
 namespace {
@@ -131,6 +134,30 @@ TEST_F(CaseWorkbooks, CalculationSheetSumsIncomesBySource) {
     EXPECT_FALSE(printCalculationSheet(screen));
     ASSERT_FALSE(ui.balloons.isEmpty());
     EXPECT_EQ(ui.balloons.last().text, "Adaugati mai intai o ancheta!");
+}
+
+// The case screen's own buttons, as the user presses them.
+TEST_F(CaseWorkbooks, TheScreensButtonsPrintTheWorkbooks) {
+    storeApplication(2, "58", day("04.02.2021"), "ANDREI MARIA", cnp("285010102001"), "ACTIVA", "FOCSANI");
+    storeChange(20, 1, "12", 450);
+    storeChange(21, 2, "12", 500);
+    cases::createCaseForms();
+    cases::TAnchetaF *form = cases::caseForms().AnchetaF;
+    form->openSets();
+    ASSERT_TRUE(form->screen().goToApplication(1));
+
+    ASSERT_TRUE(form->FisaCalculB->isEnabled());
+    form->FisaCalculB->click();
+    ASSERT_EQ(ui.opened.size(), 1);
+    EXPECT_EQ(QFileInfo(ui.opened[0]).fileName(), "XLSTmp0.xls");
+
+    ui.answers = {ResultDA};
+    form->ListDispB->click();
+    ASSERT_EQ(ui.opened.size(), 2);
+    EXPECT_EQ(QFileInfo(ui.opened[1]).fileName(), "RapXLS0.xls");
+    EXPECT_EQ(sheet(ui.opened[1])[25][1], "POPESCU ION VASILE");
+    form->closeSets();
+    cases::destroyCaseForms();
 }
 
 TEST(IncomeSources, NamesByCode) {
