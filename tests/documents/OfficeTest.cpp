@@ -3,12 +3,11 @@
 #include "DocFiles.h"
 
 #include "documents/Templates.h"
+#include "tests/OfficeConvert.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -17,18 +16,6 @@ using namespace kvt::documents;
 
 namespace {
 
-// Converts the files to UTF-8 text in dir/txt; empty when soffice failed.
-QString convertToText(const QString &soffice, const QString &dir, const QStringList &files) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(soffice, QStringList{"--headless", "--norestore", "--nologo",
-                                 "-env:UserInstallation=" + QUrl::fromLocalFile(dir + "/profile").toString(),
-                                 "--convert-to", "txt:Text (encoded):UTF8", "--outdir", dir + "/txt"} +
-                         files);
-    if (!p.waitForFinished(180000) || p.exitCode() != 0)
-        return QString::fromLocal8Bit(p.readAll());
-    return QString();
-}
 
 QString text(const QString &path) {
     return QString::fromUtf8(test::readBytes(path)).remove(QChar(0xFEFF));
@@ -70,7 +57,7 @@ TEST(OfficeDocuments, FilledTemplatesOpenWithTheirValues) {
     r.AddField("[TVENIT]", QStringLiteral("100.50"));
     r.WriteBodyUntil("terminoiu");
 
-    const QString failure = convertToText(soffice, d, {d + "/Dispozitie0.rtf", d + "/Cere7.rtf"});
+    const QString failure = officetest::convertWithOffice(soffice, d + "/profile", officetest::kUtf8Text, d + "/txt", {d + "/Dispozitie0.rtf", d + "/Cere7.rtf"});
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     const QString decision = text(d + "/txt/Dispozitie0.txt");
     const QString application = text(d + "/txt/Cere7.txt");

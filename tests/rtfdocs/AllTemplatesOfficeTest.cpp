@@ -5,6 +5,7 @@
 // amounts, dates, the locality in the genitive) and no placeholder left
 // bracketed. The explanations document is converted as it is shipped.
 #include "DocumentsFixture.h"
+#include "tests/OfficeConvert.h"
 
 #include "cases/CasePaths.h"
 #include "cases/DecisionTypes.h"
@@ -13,28 +14,14 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <functional>
 
 namespace kvt::documents::test {
 namespace {
 
-// Converts the files to UTF-8 text in dir/txt with one soffice run; the failure text, empty when converted.
-QString convertToText(const QString &soffice, const QString &dir, const QStringList &files) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(soffice, QStringList{"--headless", "--norestore", "--nologo",
-                                 "-env:UserInstallation=" + QUrl::fromLocalFile(dir + "/profile").toString(),
-                                 "--convert-to", "txt:Text (encoded):UTF8", "--outdir", dir + "/txt"} +
-                         files);
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString::fromLocal8Bit(p.readAll()) + " (soffice failed)";
-    return QString();
-}
 
 // The converted text, each line without its trailing blanks. LibreOffice
 // writes a run of spaces as six-per-em spaces between plain ones; those go.
@@ -324,7 +311,7 @@ TEST_F(AllTemplatesOffice, EveryShippedTemplateFilledByItsDocumentOpensWithItsVa
         files.append(kept);
     }
     ASSERT_EQ(files.size(), 15);
-    const QString failure = convertToText(soffice, tmp.path(), files);
+    const QString failure = officetest::convertWithOffice(soffice, tmp.path() + "/profile", officetest::kUtf8Text, tmp.path() + "/txt", files);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
     const QRegularExpression placeholder(QStringLiteral("\\[[A-Za-z][A-Za-z0-9]*\\]"));

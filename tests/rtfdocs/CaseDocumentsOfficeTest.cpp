@@ -1,37 +1,18 @@
 // A decision and an application form made from a data folder really open in
 // the word processor: LibreOffice converts them to text and the values are there.
 #include "DocumentsFixture.h"
+#include "tests/OfficeConvert.h"
 
 #include "cases/CasePaths.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace kvt::documents::test {
 namespace {
 
-// Converts the files to UTF-8 text in dir/txt; the failure text, empty when converted.
-QString convertToText(const QString &soffice, const QString &dir, const QStringList &files) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(soffice, QStringList{"--headless", "--norestore", "--nologo",
-                                 "-env:UserInstallation=" + QUrl::fromLocalFile(dir + "/profile").toString(),
-                                 "--convert-to", "txt:Text (encoded):UTF8", "--outdir", dir + "/txt"} +
-                         files);
-    if (!p.waitForFinished(180000) || p.exitCode() != 0)
-        return QString::fromLocal8Bit(p.readAll()) + " (soffice failed)";
-    return QString();
-}
 
-QString utf8Text(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF));
-}
 
 class CaseDocumentsOffice : public DocumentsFolder {};
 
@@ -47,10 +28,10 @@ TEST_F(CaseDocumentsOffice, DecisionAndApplicationOpenWithTheirValues) {
     ASSERT_TRUE(ListCerere(screen, rtf, ApplicationModel::Full));
     const QString application = cases::applicationDocumentPath(1);
 
-    const QString failure = convertToText(soffice, tmp.path(), {decision, application});
+    const QString failure = officetest::convertWithOffice(soffice, tmp.path() + "/profile", officetest::kUtf8Text, tmp.path() + "/txt", {decision, application});
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    const QString d = utf8Text(tmp.path() + "/txt/" + QFileInfo(decision).completeBaseName() + ".txt");
-    const QString a = utf8Text(tmp.path() + "/txt/" + QFileInfo(application).completeBaseName() + ".txt");
+    const QString d = officetest::utf8Text(tmp.path() + "/txt/" + QFileInfo(decision).completeBaseName() + ".txt");
+    const QString a = officetest::utf8Text(tmp.path() + "/txt/" + QFileInfo(application).completeBaseName() + ".txt");
     for (const QString &e : {QStringLiteral("POPESCU ION VASILE"), QStringLiteral("MUNICIPIULUI FOCSANI"),
                              QStringLiteral("in cuantum de 450 lei lunar"), QStringLiteral("POPESCU DAN"),
                              QStringLiteral("POPESCU ANA"), applicantCnp, QStringLiteral("domnului")})

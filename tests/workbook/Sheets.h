@@ -2,15 +2,14 @@
 // Small workbooks for the tests, written as flat OpenDocument (.fods) text and
 // turned into real .xls / .xlsx files by the engine itself; and LibreOffice's
 // own reading of a saved file (soffice --convert-to csv).
+#include "tests/OfficeConvert.h"
 #include "shell/Error.h"
 #include "workbook/Workbook.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -116,16 +115,11 @@ inline void writeWorkbook(const QString &path, const SheetRows &rows) {
 // LibreOffice's own reading of the first sheet of a saved file, as CSV lines
 // (a separate soffice run with its own profile, not the engine's office).
 inline QStringList sofficeCsv(const QString &file, const QString &workDir) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
     const QString outDir = workDir + QStringLiteral("/csv");
-    p.start(QStringLiteral("soffice"),
-            {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
-             QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(workDir + QStringLiteral("/convert-profile")).toString(),
-             QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
-             outDir, file});
-    if (!p.waitForFinished(300000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "soffice --convert-to failed: " << p.readAll().toStdString();
+    const QString failure = kvt::officetest::convertWithOffice(QStringLiteral("soffice"), workDir + QStringLiteral("/convert-profile"),
+                                                          kvt::officetest::kCsv, outDir, {file});
+    if (!failure.isEmpty()) {
+        ADD_FAILURE() << "soffice --convert-to failed: " << failure.toStdString();
         return {};
     }
     QFile f(outDir + u'/' + QFileInfo(file).completeBaseName() + QStringLiteral(".csv"));

@@ -4,15 +4,14 @@
 // The templates are written by the program into a temporary folder and turned
 // into CSV by one soffice run (every sheet, formulas as text).
 #include "documents/Templates.h"
+#include "tests/OfficeConvert.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -155,22 +154,10 @@ QString cellAt(const Grid &grid, int row, int column) {
     return row >= 1 && row <= grid.size() ? grid[row - 1].value(column) : QString();
 }
 
-// Every sheet of every file to CSV in dir/csv, as <base>-<sheet>.csv; the
-// soffice output on failure.
-QString convertToCsv(const QString &soffice, const QString &dir, const QStringList &files) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    // Separator ",", quote '"', UTF-8, raw values (not as shown), formulas as
-    // text, every sheet into a file of its own.
-    p.start(soffice, QStringList{"--headless", "--norestore", "--nologo", "--nolockcheck",
-                                 "-env:UserInstallation=" + QUrl::fromLocalFile(dir + "/profile").toString(),
-                                 "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,true,false,-1",
-                                 "--outdir", dir + "/csv"} +
-                         files);
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("soffice failed: ") + QString::fromLocal8Bit(p.readAll());
-    return QString();
-}
+// Separator ",", quote '"', UTF-8, raw values (not as shown), formulas as
+// text, every sheet into a file of its own (<base>-<sheet>.csv).
+const QString kEverySheetCsv =
+    QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,true,false,-1");
 
 } // namespace
 
@@ -211,7 +198,7 @@ TEST(WorkbookTemplatesInOffice, EveryTemplateOpensAndIsLaidOutAsItsContractSays)
         ASSERT_TRUE(WriteTemplate(t.key, d + u'/' + t.file));
         files << d + u'/' + t.file;
     }
-    const QString failure = convertToCsv(soffice, d, files);
+    const QString failure = officetest::convertWithOffice(soffice, d + "/profile", kEverySheetCsv, d + "/csv", files);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
     for (const TemplateLayout &t : contract) {
