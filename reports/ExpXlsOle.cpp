@@ -1,7 +1,6 @@
 #include "reports/ExpXlsOle.h"
 
 #include "reports/XlsFill.h"
-#include "shell/Interaction.h"
 #include "shell/WorkFiles.h"
 #include "store/DbfFile.h"
 #include "store/Query.h"
@@ -47,15 +46,8 @@ void TExpXLSOLE::ExportDataSet(store::Query &query) {
     const QList<workbook::Row> cells = m_book.readBlock(1, 1, lastRow, lastColumn);
 
     // The first marked row, top to bottom, left to right; later markers stay.
-    int dataRow = 0, markerColumn = 0;
-    for (int r = 0; r < cells.size() && dataRow == 0; ++r)
-        for (int c = 0; c < cells[r].size(); ++c)
-            if (xls::markerText(cells[r][c]) == QLatin1String("#DBF")) {
-                m_book.setCell(r + 1, c + 1, m_empty);
-                dataRow = r + 1;
-                markerColumn = c + 1;
-                break;
-            }
+    const xls::DataRow found = xls::takeDataRow(m_book, cells, false);
+    const int dataRow = found.row, markerColumn = found.markerColumn;
     if (dataRow == 0)
         return;
     // An empty result leaves the data row as it is, markers and all.
@@ -101,15 +93,8 @@ void TExpXLSOLE::CloseModel(bool show) {
         m_book.close(); // no usable work file name: closed unsaved
         return;
     }
-    try {
-        m_book.saveAs(m_workFile); // an Excel 97-2003 workbook, whatever the template was
-    } catch (...) {
-        m_book.close();
-        throw;
-    }
-    m_book.close();
-    if (show)
-        ui().openDocument(m_workFile);
+    // an Excel 97-2003 workbook, whatever the template was
+    xls::saveCloseAndShow(m_book, m_workFile, show);
 }
 
 } // namespace kvt::reports

@@ -1,7 +1,6 @@
 #include "reports/ExportXlsModel.h"
 
 #include "reports/XlsFill.h"
-#include "shell/Interaction.h"
 #include "shell/WorkFiles.h"
 #include "store/DbfFile.h"
 #include "store/Query.h"
@@ -48,15 +47,8 @@ void TExportXLSModel::ExportDataSet(store::Query &dataset) {
     const QList<workbook::Row> cells = m_book.readBlock(1, 1, lastRow, lastColumn);
 
     // Every "#DBF" is emptied (the first of each row); the last marked row is the data row.
-    int dataRow = 0, markerColumn = 0;
-    for (int r = 0; r < cells.size(); ++r)
-        for (int c = 0; c < cells[r].size(); ++c)
-            if (xls::markerText(cells[r][c]) == QLatin1String("#DBF")) {
-                m_book.setCell(r + 1, c + 1, QString());
-                dataRow = r + 1;
-                markerColumn = c + 1;
-                break;
-            }
+    const xls::DataRow found = xls::takeDataRow(m_book, cells, true);
+    const int dataRow = found.row, markerColumn = found.markerColumn;
     if (dataRow == 0)
         return;
     if (dataset.isEmpty()) {
@@ -108,16 +100,8 @@ void TExportXLSModel::SaveModel(bool show, const QString &outputPath) {
         m_book.close(); // no usable name: closed unsaved
         return;
     }
-    try {
-        m_book.saveAs(name);
-    } catch (...) {
-        m_book.close();
-        throw;
-    }
-    m_book.close();
+    xls::saveCloseAndShow(m_book, name, show);
     m_outputFile = name;
-    if (show)
-        ui().openDocument(name);
 }
 
 } // namespace kvt::reports

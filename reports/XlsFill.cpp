@@ -1,5 +1,7 @@
 #include "reports/XlsFill.h"
 
+#include "shell/Interaction.h"
+
 #include "store/Query.h"
 
 #include <QCoreApplication>
@@ -197,6 +199,30 @@ void putAtMarker(workbook::Workbook &book, const QString &marker, const QVariant
                 changed.append({c + 1, value});
         writeRuns(book, r + 1, changed);
     }
+}
+
+DataRow takeDataRow(workbook::Workbook &book, const QList<workbook::Row> &cells, bool lastMarked) {
+    DataRow found;
+    for (int r = 0; r < cells.size() && (lastMarked || found.row == 0); ++r)
+        for (int c = 0; c < cells[r].size(); ++c)
+            if (markerText(cells[r][c]) == QLatin1String("#DBF")) {
+                book.setCell(r + 1, c + 1, QString());
+                found = {r + 1, c + 1};
+                break; // the first marker of a row
+            }
+    return found;
+}
+
+void saveCloseAndShow(workbook::Workbook &book, const QString &path, bool show) {
+    try {
+        book.saveAs(path);
+    } catch (...) {
+        book.close();
+        throw;
+    }
+    book.close();
+    if (show)
+        ui().openDocument(path);
 }
 
 } // namespace kvt::reports::xls

@@ -61,6 +61,20 @@ void fillRecords(workbook::Workbook &book, int firstRow, int stride, const DataR
 void replaceInSheet(workbook::Workbook &book, const QString &placeholder, const QString &replacement,
                     const QVariant *wholeCellValue = nullptr);
 
+// The data row of the sheet whose cells are given (the whole used area, from
+// row 1 and column 1): the row of a cell "#DBF", that cell emptied in the
+// book. lastMarked: every marked row is emptied and the last one counts
+// (TExportXLSModel); otherwise the first one, later markers left for a later
+// call (TExpXLSOLE). Row and column 1-based; 0 when there is none.
+struct DataRow {
+    int row = 0, markerColumn = 0;
+};
+DataRow takeDataRow(workbook::Workbook &book, const QList<workbook::Row> &cells, bool lastMarked);
+
+// Saves the open workbook to path, closes it (also when saving failed) and,
+// with show set, opens the saved file for the user.
+void saveCloseAndShow(workbook::Workbook &book, const QString &path, bool show);
+
 // Writes value into every cell of the active sheet whose marker text equals
 // the marker.
 void putAtMarker(workbook::Workbook &book, const QString &marker, const QVariant &value);
