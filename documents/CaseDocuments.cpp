@@ -358,18 +358,24 @@ void fillCaseForm(TRTFReplace &rtf, const CaseFormValues &v) {
     rtf.OpenResult();
 }
 
+// Opens the document kept from an earlier print, when there is one.
+static bool reopenStored(TRTFReplace &rtf, const QString &output) {
+    const QString stored = store::resolvePathCaseInsensitive(output);
+    if (!QFileInfo::exists(stored))
+        return false;
+    rtf.RTFDest = stored;
+    rtf.OpenResult();
+    return true;
+}
+
 bool ListCerere(cases::CaseScreen &screen, TRTFReplace &rtf, ApplicationModel model) {
     if (!screen.hasApplication()) {
         ui().balloon(QStringLiteral("Alegeti mai intai o cerere!"), QStringLiteral("SMDBGrid3"));
         return false;
     }
     const QString output = cases::applicationDocumentPath(screen.applicationId());
-    const QString stored = store::resolvePathCaseInsensitive(output);
-    if (QFileInfo::exists(stored)) {
-        rtf.RTFDest = stored;
-        rtf.OpenResult();
+    if (reopenStored(rtf, output))
         return true;
-    }
     if (!screen.hasInquiry()) {
         ui().message(QStringLiteral("Listare Cerere"),
                      QStringLiteral("\rAdaugati ancheta si refaceti cererea\rdaca doriti sa va apara si copiii in "
@@ -392,12 +398,8 @@ bool ListButClick(cases::CaseScreen &screen, TRTFReplace &rtf) {
         return false;
     }
     const QString output = cases::inquiryDocumentPath(screen.inquiryId());
-    const QString stored = store::resolvePathCaseInsensitive(output);
-    if (QFileInfo::exists(stored)) {
-        rtf.RTFDest = stored;
-        rtf.OpenResult();
+    if (reopenStored(rtf, output))
         return true;
-    }
     rtf.RTFSursa = shippedTemplate(QStringLiteral("Ancheta"), QStringLiteral("ModAncheta3.rtf"));
     rtf.RTFDest = output;
     fillCaseForm(rtf, caseFormValues(screen));

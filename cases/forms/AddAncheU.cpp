@@ -101,10 +101,7 @@ TAddAncheF::TAddAncheF(QWidget *parent) : QDialog(parent) {
 
     MemoreazaB = button(this, "MemoreazaB", QStringLiteral("&Memoreaza"));
     RenuntB = button(this, "RenuntB", QStringLiteral("&Renunt"));
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(MemoreazaB);
-    buttons->addWidget(RenuntB);
+    QHBoxLayout *buttons = buttonRow({}, {MemoreazaB, RenuntB});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Titlu);

@@ -156,20 +156,11 @@ TAddCerere::TAddCerere(QWidget *parent) : QDialog(parent) {
     tsgRow->addStretch();
     g4->addLayout(tsgRow, 0, 1);
 
-    MemoreazaB = new QPushButton(QStringLiteral("&Memoreaza"), this);
-    MemoreazaB->setObjectName(QStringLiteral("MemoreazaB"));
-    RenuntB = new QPushButton(QStringLiteral("&Renunt"), this);
-    RenuntB->setObjectName(QStringLiteral("RenuntB"));
-    for (QPushButton *b : {MemoreazaB, RenuntB}) {
-        b->setAutoDefault(true);
-        b->setMinimumWidth(110);
-    }
+    MemoreazaB = rowButton(this, "MemoreazaB", QStringLiteral("&Memoreaza"));
+    RenuntB = rowButton(this, "RenuntB", QStringLiteral("&Renunt"));
     connect(MemoreazaB, &QPushButton::clicked, this, &TAddCerere::MemoreazaBClick);
     connect(RenuntB, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(MemoreazaB);
-    buttons->addWidget(RenuntB);
+    QHBoxLayout *buttons = buttonRow({}, {MemoreazaB, RenuntB});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Titlu);

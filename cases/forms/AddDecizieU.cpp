@@ -98,30 +98,25 @@ TAddDispozitie::TAddDispozitie(QWidget *parent) : QDialog(parent) {
     // The amounts and the month from which the decision applies.
     auto *suma = new QGroupBox(this);
     auto *g2 = new QGridLayout(suma);
-    QWidget *firstLine = part(suma);
-    firstLine->setObjectName(QStringLiteral("SumaP"));
-    auto *h1 = new QHBoxLayout(firstLine);
-    h1->setContentsMargins(0, 0, 0, 0);
-    SumaL = caption(QStringLiteral("Suma de"), firstLine);
-    SumaL->setObjectName(QStringLiteral("SumaL"));
-    SumaL->setMinimumWidth(170);
-    SumaE = digitsField(firstLine, "SumaE", 5, 90);
-    h1->addWidget(SumaL);
-    h1->addWidget(SumaE);
-    h1->addWidget(new QLabel(QStringLiteral("lei"), firstLine));
-    h1->addStretch();
-    QWidget *secondLine = part(suma);
-    secondLine->setObjectName(QStringLiteral("Suma2P"));
-    auto *h2 = new QHBoxLayout(secondLine);
-    h2->setContentsMargins(0, 0, 0, 0);
-    Suma2L = caption(QStringLiteral("in suma de"), secondLine);
-    Suma2L->setObjectName(QStringLiteral("Suma2L"));
-    Suma2L->setMinimumWidth(170);
-    Suma2E = digitsField(secondLine, "Suma2E", 5, 90);
-    h2->addWidget(Suma2L);
-    h2->addWidget(Suma2E);
-    h2->addWidget(new QLabel(QStringLiteral("lei"), secondLine));
-    h2->addStretch();
+    // One amount line: its caption, the amount in whole lei, "lei".
+    auto amountLine = [&](const char *lineName, QLabel *&label, const char *labelName, const QString &text,
+                          QLineEdit *&field, const char *fieldName) {
+        QWidget *line = part(suma);
+        line->setObjectName(QLatin1String(lineName));
+        auto *h = new QHBoxLayout(line);
+        h->setContentsMargins(0, 0, 0, 0);
+        label = caption(text, line);
+        label->setObjectName(QLatin1String(labelName));
+        label->setMinimumWidth(170);
+        field = digitsField(line, fieldName, 5, 90);
+        h->addWidget(label);
+        h->addWidget(field);
+        h->addWidget(new QLabel(QStringLiteral("lei"), line));
+        h->addStretch();
+        return line;
+    };
+    QWidget *firstLine = amountLine("SumaP", SumaL, "SumaL", QStringLiteral("Suma de"), SumaE, "SumaE");
+    QWidget *secondLine = amountLine("Suma2P", Suma2L, "Suma2L", QStringLiteral("in suma de"), Suma2E, "Suma2E");
     LunaCB = new QComboBox(suma);
     LunaCB->setObjectName(QStringLiteral("LunaCB"));
     LunaCB->addItems(monthNames());
@@ -169,20 +164,11 @@ TAddDispozitie::TAddDispozitie(QWidget *parent) : QDialog(parent) {
     h3->addWidget(caption(QStringLiteral("Primar"), primar));
     h3->addWidget(PrimarE, 1);
 
-    MemoreazaB = new QPushButton(QStringLiteral("&Memoreaza"), this);
-    MemoreazaB->setObjectName(QStringLiteral("MemoreazaB"));
-    RenuntB = new QPushButton(QStringLiteral("&Renunt"), this);
-    RenuntB->setObjectName(QStringLiteral("RenuntB"));
-    for (QPushButton *b : {MemoreazaB, RenuntB}) {
-        b->setAutoDefault(true);
-        b->setMinimumWidth(110);
-    }
+    MemoreazaB = rowButton(this, "MemoreazaB", QStringLiteral("&Memoreaza"));
+    RenuntB = rowButton(this, "RenuntB", QStringLiteral("&Renunt"));
     connect(MemoreazaB, &QPushButton::clicked, this, &TAddDispozitie::MemoreazaBClick);
     connect(RenuntB, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch();
-    buttons->addWidget(MemoreazaB);
-    buttons->addWidget(RenuntB);
+    QHBoxLayout *buttons = buttonRow({}, {MemoreazaB, RenuntB});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Titlu);

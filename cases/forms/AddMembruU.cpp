@@ -180,21 +180,10 @@ TAddMembruF::TAddMembruF(QWidget *parent) : QDialog(parent) {
     g6->addWidget(CIDataExpDT, 1, 5);
     g6->setColumnStretch(3, 1);
 
-    MemoreazaB = new QPushButton(QStringLiteral("&Memoreaza"), this);
-    MemoreazaB->setObjectName(QStringLiteral("MemoreazaB"));
-    RenuntB = new QPushButton(QStringLiteral("&Renunt"), this);
-    RenuntB->setObjectName(QStringLiteral("RenuntB"));
-    StergeFormularB = new QPushButton(QStringLiteral("&Sterge formular"), this);
-    StergeFormularB->setObjectName(QStringLiteral("StergeFormularB"));
-    for (QPushButton *b : {MemoreazaB, RenuntB, StergeFormularB}) {
-        b->setAutoDefault(true);
-        b->setMinimumWidth(110);
-    }
-    auto *buttons = new QHBoxLayout();
-    buttons->addWidget(StergeFormularB);
-    buttons->addStretch();
-    buttons->addWidget(MemoreazaB);
-    buttons->addWidget(RenuntB);
+    MemoreazaB = rowButton(this, "MemoreazaB", QStringLiteral("&Memoreaza"));
+    RenuntB = rowButton(this, "RenuntB", QStringLiteral("&Renunt"));
+    StergeFormularB = rowButton(this, "StergeFormularB", QStringLiteral("&Sterge formular"));
+    QHBoxLayout *buttons = buttonRow({StergeFormularB}, {MemoreazaB, RenuntB});
 
     // Two columns: the person and the incomes on the left, the rest on the right.
     auto *leftColumn = new QVBoxLayout();

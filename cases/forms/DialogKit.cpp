@@ -5,8 +5,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace kvt::cases {
 
@@ -82,6 +84,24 @@ void keepPlace(QWidget *w) {
     QSizePolicy p = w->sizePolicy();
     p.setRetainSizeWhenHidden(true);
     w->setSizePolicy(p);
+}
+
+QPushButton *rowButton(QWidget *parent, const char *name, const QString &text) {
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(true);
+    b->setMinimumWidth(110);
+    return b;
+}
+
+QHBoxLayout *buttonRow(const QList<QPushButton *> &left, const QList<QPushButton *> &right) {
+    auto *row = new QHBoxLayout();
+    for (QPushButton *b : left)
+        row->addWidget(b);
+    row->addStretch();
+    for (QPushButton *b : right)
+        row->addWidget(b);
+    return row;
 }
 
 } // namespace kvt::cases

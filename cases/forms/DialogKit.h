@@ -3,13 +3,16 @@
 // build the same way: the dialog frame, the coloured heading "Titlu" and the
 // small field factories.
 #include <QColor>
+#include <QList>
 #include <QString>
 
 class QComboBox;
 class QDateEdit;
 class QDialog;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace kvt::cases {
@@ -40,6 +43,14 @@ QComboBox *listField(QWidget *parent, const char *name, int maxLength, bool uppe
 
 // A date field shown as dd.MM.yyyy with a calendar.
 QDateEdit *dateField(QWidget *parent, const char *name);
+
+// A button of the dialog's bottom row ("&Memoreaza", "&Renunt"): named, Enter
+// presses it when it has the focus, at least 110 pixels wide.
+QPushButton *rowButton(QWidget *parent, const char *name, const QString &text);
+
+// The bottom row: the buttons of left, a stretch, then the buttons of right
+// ("&Memoreaza", "&Renunt").
+QHBoxLayout *buttonRow(const QList<QPushButton *> &left, const QList<QPushButton *> &right);
 
 // A part some choices hide keeps its place, so the dialog does not change size.
 void keepPlace(QWidget *w);
