@@ -2,25 +2,14 @@
 // Small helpers for the document tests: files in a temporary folder and a
 // one-call fill of a template.
 #include "documents/RTFReplace.h"
+#include "tests/TestFiles.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QList>
 #include <QPair>
 #include <QString>
 
 namespace kvt::test {
-
-inline QByteArray readBytes(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline void writeBytes(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-}
 
 using Fields = QList<QPair<QString, QString>>;
 

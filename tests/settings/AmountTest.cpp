@@ -1,7 +1,7 @@
 // The amount lookup: limits, rows, children, single parent, values of the file.
 #include "settings/Amount.h"
 #include "SettingsFixture.h"
-#include "TestFiles.h"
+#include "tests/TestFiles.h"
 
 #include <QProcess>
 

@@ -2,7 +2,7 @@
 #include "settings/Settings.h"
 #include "shell/Error.h"
 #include "SettingsFixture.h"
-#include "TestFiles.h"
+#include "tests/TestFiles.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // INI files on disk: missing files, whole-file replacement, the lock.
 #include "settings/IniFile.h"
 #include "shell/Error.h"
-#include "TestFiles.h"
+#include "tests/TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingKeys.h"
 #include "SettingsFixture.h"
-#include "TestFiles.h"
+#include "tests/TestFiles.h"
 
 #include <QFileInfo>
 

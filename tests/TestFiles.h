@@ -1,5 +1,5 @@
 #pragma once
-// Small file helpers for the settings tests.
+// Reading and writing whole files in tests.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
