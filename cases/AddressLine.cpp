@@ -1,7 +1,7 @@
 #include "cases/AddressLine.h"
 
-#include "store/Query.h"
-#include "store/QueryHelpers.h"
+#include "store/engine/Query.h"
+#include "store/engine/QueryHelpers.h"
 
 namespace kvt::cases {
 

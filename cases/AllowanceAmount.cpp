@@ -3,7 +3,7 @@
 #include "cases/CaseScreen.h"
 #include "cases/MemberCodes.h"
 #include "settings/SettingKeys.h"
-#include "store/Query.h"
+#include "store/engine/Query.h"
 
 #include <cmath>
 

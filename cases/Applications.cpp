@@ -4,12 +4,12 @@
 #include "cases/CaseScreen.h"
 #include "cases/Cnp.h"
 #include "settings/Settings.h"
-#include "shell/Error.h"
-#include "shell/Interaction.h"
-#include "store/CaseTables.h"
-#include "store/DbfFile.h"
-#include "store/QueryHelpers.h"
-#include "store/StatementText.h"
+#include "platform/Error.h"
+#include "platform/Interaction.h"
+#include "store/engine/CaseTables.h"
+#include "store/dbf/DbfFile.h"
+#include "store/engine/QueryHelpers.h"
+#include "store/sql/StatementText.h"
 
 #include <QFile>
 
@@ -225,7 +225,7 @@ bool checkApplicationForSave(CaseScreen &screen, ApplicationRecord &r, qlonglong
     return true;
 }
 
-qlonglong addApplication(CaseScreen &screen, ApplicationDialog &dialog, const QString &searchName,
+qlonglong addApplication(CaseScreen &screen, ApplicationView &dialog, const QString &searchName,
                          const QString &searchCnp) {
     dialog.prepare(applicationLists(screen));
     dialog.loadNew(searchName, searchCnp, settings::counterPeek(QStringLiteral("CERENR")), QDate::currentDate());
@@ -243,7 +243,7 @@ qlonglong addApplication(CaseScreen &screen, ApplicationDialog &dialog, const QS
     return id;
 }
 
-bool modifyApplication(CaseScreen &screen, ApplicationDialog &dialog) {
+bool modifyApplication(CaseScreen &screen, ApplicationView &dialog) {
     if (!screen.hasApplication()) {
         ui().balloon(QStringLiteral("Nu aveti ce modifica!"), ApplicationsGrid);
         return false;

@@ -1,5 +1,5 @@
 #pragma once
-// Applications (cereri): the values the dialog TAddCerere edits, the code
+// Applications (cereri): the values the dialog ApplicationDialog edits, the code
 // lists behind its choices, the checks of "&Memoreaza", the statements written
 // to Cereri.dbf and the add / modify / delete operations of the case screen.
 // Every typed value reaches the statements through store::quoted().
@@ -72,10 +72,10 @@ ApplicationLists applicationLists(CaseScreen &screen);
 // ownIdCerere: the application being modified, -1 when adding.
 bool checkApplicationForSave(CaseScreen &screen, ApplicationRecord &r, qlonglong ownIdCerere);
 
-// The dialog as the operations use it (TAddCerere implements it; tests script it).
-class ApplicationDialog {
+// The dialog as the operations use it (ApplicationDialog implements it; tests script it).
+class ApplicationView {
 public:
-    virtual ~ApplicationDialog() = default;
+    virtual ~ApplicationView() = default;
     // Preparing the dialog: the three lists filled (first item selected), the
     // name, code, telephone, address, post office and postal code emptied; the
     // locality keeps the first item of its list; the family type, civil
@@ -96,10 +96,10 @@ public:
 };
 
 // "Adauga cerere": returns the new IDCERERE, or -1 when the dialog was not saved.
-qlonglong addApplication(CaseScreen &screen, ApplicationDialog &dialog, const QString &searchName,
+qlonglong addApplication(CaseScreen &screen, ApplicationView &dialog, const QString &searchName,
                          const QString &searchCnp);
 // "Modifica cerere": true when the application was saved.
-bool modifyApplication(CaseScreen &screen, ApplicationDialog &dialog);
+bool modifyApplication(CaseScreen &screen, ApplicationView &dialog);
 // "Sterge cerere": true when the case was deleted.
 bool deleteApplication(CaseScreen &screen);
 

@@ -1,15 +1,15 @@
 #include "cases/CasePaths.h"
 
-#include "shell/Folders.h"
+#include "platform/Folders.h"
 
 namespace kvt::cases {
 
 QString caseTablePath(store::CaseTable table) {
-    return shell::Folders::dataFolder() + u'/' + QLatin1StringView(store::caseLayout(table).openName);
+    return platform::Folders::dataFolder() + u'/' + QLatin1StringView(store::caseLayout(table).openName);
 }
 
 QString applicationDocumentPath(qlonglong idCerere) {
-    return shell::Folders::dataFolder() + QStringLiteral("/Cere") + QString::number(idCerere) + QStringLiteral(".rtf");
+    return platform::Folders::dataFolder() + QStringLiteral("/Cere") + QString::number(idCerere) + QStringLiteral(".rtf");
 }
 
 } // namespace kvt::cases

@@ -1,7 +1,7 @@
 #pragma once
 // Where the case tables and the stored documents of a case live: in the data
 // folder of this run, under the names the statements use.
-#include "store/CaseLayouts.h"
+#include "store/engine/CaseLayouts.h"
 
 #include <QString>
 

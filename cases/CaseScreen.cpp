@@ -1,9 +1,9 @@
 #include "cases/CaseScreen.h"
 
-#include "shell/Folders.h"
-#include "store/CaseLayouts.h"
-#include "store/QueryHelpers.h"
-#include "store/StatementText.h"
+#include "platform/Folders.h"
+#include "store/engine/CaseLayouts.h"
+#include "store/engine/QueryHelpers.h"
+#include "store/sql/StatementText.h"
 
 #include <exception>
 
@@ -68,7 +68,7 @@ qlonglong amountInForce(const QVariant &suma, const QVariant &suma2) {
 
 CaseScreen::CaseScreen(store::Database *engine) : Cx(engine), Ax(engine), Fx(engine), Dx(engine), scratch(engine) {}
 
-QString CaseScreen::dataFolder() const { return shell::Folders::dataFolder(); }
+QString CaseScreen::dataFolder() const { return platform::Folders::dataFolder(); }
 
 void CaseScreen::setStatement(store::Query &q, const QStringList &lines) {
     store::resetQuery(q);

@@ -10,7 +10,7 @@
 // read-only; the operations of the screen run their statements through
 // `scratch`, then re-run the sets they changed and move back to their row.
 // No widget here: the form shows these sets and calls the operations below.
-#include "store/Query.h"
+#include "store/engine/Query.h"
 
 #include <QDate>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // The Romanian personal numeric code (CNP): 13 digits, the first giving sex and
 // century, the next six the birth date (yymmdd), the last a check digit.
-// These are the rules behind the code box TCNPEdit; lists and exports that only
+// These are the rules behind the code box PersonalCodeEdit; lists and exports that only
 // hold a code as text call them directly.
 #include <QDate>
 #include <QString>

@@ -4,11 +4,11 @@
 #include "cases/CasePaths.h"
 #include "cases/CaseScreen.h"
 #include "settings/Settings.h"
-#include "shell/Error.h"
-#include "shell/Interaction.h"
-#include "store/CaseTables.h"
-#include "store/QueryHelpers.h"
-#include "store/StatementText.h"
+#include "platform/Error.h"
+#include "platform/Interaction.h"
+#include "store/engine/CaseTables.h"
+#include "store/engine/QueryHelpers.h"
+#include "store/sql/StatementText.h"
 
 namespace kvt::cases {
 
@@ -171,7 +171,7 @@ bool checkDecisionForSave(DecisionRecord &r) {
     return true;
 }
 
-qlonglong addDecision(CaseScreen &screen, DecisionDialog &dialog) {
+qlonglong addDecision(CaseScreen &screen, DecisionView &dialog) {
     if (!screen.hasInquiry()) {
         ui().message(kAddTitle, QStringLiteral("Adaugati mai intai o ancheta!"), KindEroare, ButtonOK);
         return -1;
@@ -199,7 +199,7 @@ qlonglong addDecision(CaseScreen &screen, DecisionDialog &dialog) {
     return idDec;
 }
 
-bool modifyDecision(CaseScreen &screen, DecisionDialog &dialog) {
+bool modifyDecision(CaseScreen &screen, DecisionView &dialog) {
     if (!screen.hasDecision()) {
         ui().balloon(QStringLiteral("Nu aveti ce modifica!"), DecisionsGrid);
         return false;

@@ -1,5 +1,5 @@
 #pragma once
-// Decisions (dispozitii): the values the dialog TAddDispozitie edits, the
+// Decisions (dispozitii): the values the dialog DecisionDialog edits, the
 // checks of "&Memoreaza", the statements written to Decizii.dbf, the state
 // they give the application, and the add / modify / delete operations of the
 // case screen. Every typed value reaches the statements through store::quoted().
@@ -8,7 +8,7 @@
 // documents' step: it reads the selected decision with currentDecision(), its
 // type number with decisionTypePosition() and its children with
 // childrenFromStored(), and is given to the case screen's buttons ListDispB
-// and DispModifB through TAnchetaF::setOperation.
+// and DispModifB through CaseScreenWindow::setOperation.
 #include "cases/DecisionTypes.h"
 
 #include <QDate>
@@ -74,10 +74,10 @@ DecisionStart decisionStart();
 // shows its balloon and gives false.
 bool checkDecisionForSave(DecisionRecord &r);
 
-// The dialog as the operations use it (TAddDispozitie implements it; tests script it).
-class DecisionDialog {
+// The dialog as the operations use it (DecisionDialog implements it; tests script it).
+class DecisionView {
 public:
-    virtual ~DecisionDialog() = default;
+    virtual ~DecisionView() = default;
     // Preparing: the number, today's date, both amounts 0, the current year
     // and month, the children list and the reason emptied, the mayor. The type
     // keeps the previous selection.
@@ -96,9 +96,9 @@ public:
 };
 
 // "Adauga dispozitie": the new IDDEC, or -1 when refused or not saved.
-qlonglong addDecision(CaseScreen &screen, DecisionDialog &dialog);
+qlonglong addDecision(CaseScreen &screen, DecisionView &dialog);
 // "Modifica dispozitie": true when saved.
-bool modifyDecision(CaseScreen &screen, DecisionDialog &dialog);
+bool modifyDecision(CaseScreen &screen, DecisionView &dialog);
 // "Sterge dispozitie": true when deleted.
 bool deleteDecision(CaseScreen &screen);
 

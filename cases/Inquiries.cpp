@@ -5,13 +5,13 @@
 #include "cases/CaseScreen.h"
 #include "cases/InquiryEditor.h"
 #include "settings/Settings.h"
-#include "shell/Error.h"
-#include "shell/Folders.h"
-#include "shell/Interaction.h"
-#include "store/CaseTables.h"
-#include "store/DbfFile.h"
-#include "store/QueryHelpers.h"
-#include "store/StatementText.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/Interaction.h"
+#include "store/engine/CaseTables.h"
+#include "store/dbf/DbfFile.h"
+#include "store/engine/QueryHelpers.h"
+#include "store/sql/StatementText.h"
 
 #include <QFile>
 
@@ -100,7 +100,7 @@ qlonglong nextInquiryId() {
 } // namespace
 
 QString inquiryDocumentPath(qlonglong idAnchet) {
-    return shell::Folders::dataFolder() + QStringLiteral("/AnchetaKVT") + number(idAnchet) + QStringLiteral(".rtf");
+    return platform::Folders::dataFolder() + QStringLiteral("/AnchetaKVT") + number(idAnchet) + QStringLiteral(".rtf");
 }
 
 std::function<void(CaseScreen &)> &inquiryPrintHook() {
@@ -181,7 +181,7 @@ void writeVoucherCount(CaseScreen &screen, qlonglong idCerere) {
     screen.rerunApplications(idCerere);
 }
 
-qlonglong addInquiry(CaseScreen &screen, InquiryDialog &dialog) {
+qlonglong addInquiry(CaseScreen &screen, InquiryView &dialog) {
     if (!screen.hasApplication()) {
         ui().balloon(QStringLiteral("Introduceti mai intai cererea!"), ApplicationsGrid);
         return -1;
@@ -219,7 +219,7 @@ qlonglong addInquiry(CaseScreen &screen, InquiryDialog &dialog) {
     return idAnchet;
 }
 
-bool modifyInquiry(CaseScreen &screen, InquiryDialog &dialog) {
+bool modifyInquiry(CaseScreen &screen, InquiryView &dialog) {
     if (!screen.hasInquiry()) {
         ui().message(QStringLiteral("Modificare ancheta"), QStringLiteral("Nu aveti ce modifica!"), KindEroare,
                      ButtonOK);

@@ -2,8 +2,8 @@
 // Social inquiries (anchete): the inquiry operations of the case screen
 // ("Adauga ancheta", "Modifica ancheta", "Sterge ancheta"), their statements,
 // the voucher count written back to the application, and the stored inquiry
-// document. The inquiry dialog TAddAncheF works on an InquiryEditor (the
-// scratch members table); these operations drive it through InquiryDialog.
+// document. The inquiry dialog InquiryDialog works on an InquiryEditor (the
+// scratch members table); these operations drive it through InquiryView.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -56,10 +56,10 @@ QStringList voucherCountStatement(const QString &applicationsPath, const QString
 // opened again on the application.
 void writeVoucherCount(CaseScreen &screen, qlonglong idCerere);
 
-// The inquiry dialog as the operations use it (TAddAncheF implements it; tests script it).
-class InquiryDialog {
+// The inquiry dialog as the operations use it (InquiryDialog implements it; tests script it).
+class InquiryView {
 public:
-    virtual ~InquiryDialog() = default;
+    virtual ~InquiryView() = default;
     virtual InquiryEditor &editor() = 0;
     // Shown modally with the heading over the editor's values; true when
     // "&Memoreaza" closed it.
@@ -67,9 +67,9 @@ public:
 };
 
 // "Adauga ancheta": the new IDANCHET, or -1 when nothing was written.
-qlonglong addInquiry(CaseScreen &screen, InquiryDialog &dialog);
+qlonglong addInquiry(CaseScreen &screen, InquiryView &dialog);
 // "Modifica ancheta": true when the inquiry was saved.
-bool modifyInquiry(CaseScreen &screen, InquiryDialog &dialog);
+bool modifyInquiry(CaseScreen &screen, InquiryView &dialog);
 // "Sterge ancheta": true when the inquiry was deleted.
 bool deleteInquiry(CaseScreen &screen);
 

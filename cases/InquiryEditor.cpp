@@ -1,16 +1,17 @@
 #include "cases/InquiryEditor.h"
 
 #include "cases/CasePaths.h"
+#include "cases/MemberChecks.h"
 #include "cases/Members.h"
-#include "shell/Error.h"
-#include "shell/Folders.h"
-#include "shell/Interaction.h"
-#include "store/CaseLayouts.h"
-#include "store/CaseTables.h"
-#include "store/Database.h"
-#include "store/DbfFile.h"
-#include "store/QueryHelpers.h"
-#include "store/StatementText.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/Interaction.h"
+#include "store/engine/CaseLayouts.h"
+#include "store/engine/CaseTables.h"
+#include "store/engine/Database.h"
+#include "store/dbf/DbfFile.h"
+#include "store/engine/QueryHelpers.h"
+#include "store/sql/StatementText.h"
 
 #include <QFile>
 
@@ -125,7 +126,7 @@ QStringList copyOutStatement(const store::Query &view, const QString &membersPat
 
 InquiryEditor::InquiryEditor(store::Database *engine) : view(engine), scratch(engine) {}
 
-QString InquiryEditor::scratchTablePath() { return shell::Folders::windowsFolder() + QStringLiteral("/TEMP/AS.dbf"); }
+QString InquiryEditor::scratchTablePath() { return platform::Folders::windowsFolder() + QStringLiteral("/TEMP/AS.dbf"); }
 
 bool InquiryEditor::scratchTableExists() const { return store::fileExistsCaseInsensitive(scratchTablePath()); }
 
@@ -156,8 +157,8 @@ void InquiryEditor::finish() {
 void InquiryEditor::prepare() {
     finish();
     const QString path = scratchTablePath();
-    const QString folder = shell::Folders::windowsFolder() + QStringLiteral("/TEMP");
-    if (!shell::forceDirectories(folder))
+    const QString folder = platform::Folders::windowsFolder() + QStringLiteral("/TEMP");
+    if (!platform::forceDirectories(folder))
         throw Error(QStringLiteral("Nu pot crea folderul %1").arg(folder));
     store::createMembersTable(path);
     const QDate today = QDate::currentDate();
@@ -224,7 +225,7 @@ bool InquiryEditor::addMember() {
         return false;
     memberDialog->reset(newMemberRecord(QDate::currentDate()),
                         memberLists(scratch, caseTablePath(store::CaseTable::Oameni)));
-    const MemberDialog::Check check = [this](MemberRecord &v) { return checkMemberForSave(scratch, v, applicationId); };
+    const MemberView::Check check = [this](MemberRecord &v) { return checkMemberForSave(scratch, v, applicationId); };
     MemberRecord r;
     if (!memberDialog->execute(QStringLiteral("Adauga membru"), check, r))
         return false;
@@ -248,7 +249,7 @@ bool InquiryEditor::modifyMember() {
     memberDialog->reset(newMemberRecord(QDate::currentDate()),
                         memberLists(scratch, caseTablePath(store::CaseTable::Oameni)));
     memberDialog->load(stored);
-    const MemberDialog::Check check = [this](MemberRecord &v) { return checkMemberForSave(scratch, v, applicationId); };
+    const MemberView::Check check = [this](MemberRecord &v) { return checkMemberForSave(scratch, v, applicationId); };
     MemberRecord r;
     if (!memberDialog->execute(QStringLiteral("Modificare membru"), check, r))
         return false;

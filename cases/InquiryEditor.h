@@ -1,5 +1,5 @@
 #pragma once
-// What the inquiry dialog TAddAncheF works on: the scratch members table
+// What the inquiry dialog InquiryDialog works on: the scratch members table
 // AS.dbf (Windows folder + "/TEMP/AS.dbf", the members layout), its view, the
 // inquiry's date and the counts shown under it, and the member operations
 // ("Adauga membru", "Modifica membru", "Sterge membru"). No widget here: the
@@ -8,7 +8,7 @@
 // The scratch table lives from prepare() to finish(): it is created empty for
 // every use of the dialog and deleted when the dialog's work is done, saved or
 // not, so that nothing reaches the members table before the inquiry is saved.
-#include "store/Query.h"
+#include "store/engine/Query.h"
 
 #include <QDate>
 #include <QString>
@@ -20,7 +20,7 @@ class Database;
 
 namespace kvt::cases {
 
-class MemberDialog;
+class MemberView;
 
 // INSERT INTO "‹AS›" (...) SELECT ... FROM "‹members›" WHERE IDANCHET=‹id›:
 // the members of a stored inquiry copied into the scratch table. The column
@@ -61,7 +61,7 @@ public:
     QString reason;    // "Motivul expirarii"
 
     qlonglong applicationId = -1;        // the case edited, left out of the person check
-    MemberDialog *memberDialog = nullptr; // the member dialog the member operations show
+    MemberView *memberDialog = nullptr; // the member dialog the member operations show
 
     // Preparing the dialog: the view closed, the scratch table deleted and
     // created empty (and shown), the date and the expiry today, no reason,

@@ -1,12 +1,12 @@
 // "&Memoreaza" of the member dialog: the checks in their order.
-#include "cases/Members.h"
+#include "cases/MemberChecks.h"
 
 #include "cases/CasePaths.h"
 #include "cases/Cnp.h"
 #include "cases/MemberCodes.h"
-#include "shell/Interaction.h"
-#include "store/Query.h"
-#include "store/QueryHelpers.h"
+#include "platform/Interaction.h"
+#include "store/engine/Query.h"
+#include "store/engine/QueryHelpers.h"
 
 namespace kvt::cases {
 namespace {

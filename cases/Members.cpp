@@ -2,10 +2,10 @@
 
 #include "cases/Cnp.h"
 #include "cases/MemberCodes.h"
-#include "shell/Interaction.h"
-#include "store/Query.h"
-#include "store/QueryHelpers.h"
-#include "store/StatementText.h"
+#include "platform/Interaction.h"
+#include "store/engine/Query.h"
+#include "store/engine/QueryHelpers.h"
+#include "store/sql/StatementText.h"
 
 namespace kvt::cases {
 

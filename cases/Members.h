@@ -1,5 +1,5 @@
 #pragma once
-// Family members as the member dialog TAddMembruF edits them: the record, the
+// Family members as the member dialog MemberDialog edits them: the record, the
 // values of a new member, the lists of values already used, the checks of
 // "&Memoreaza" (with the person check against other active cases) and the
 // statements that add, modify and delete a member in the scratch members table.
@@ -80,17 +80,11 @@ QList<QStringList> deleteMemberStatements(const QString &asPath, int nrcrt);
 QStringList personCheckStatement(const QString &membersPath, const QString &applicationsPath, const QString &cnp,
                                  qlonglong idCerere);
 
-// "&Memoreaza" of the member dialog: the checks in their order, tidying the
-// record as they go. The first failing check shows its balloon (or the person
-// check's question answered NU) and gives false. idCerere is the case being
-// edited, left out of the person check.
-bool checkMemberForSave(store::Query &scratch, MemberRecord &r, qlonglong idCerere);
-
-// The member dialog as the inquiry editor uses it (TAddMembruF implements it;
+// The member dialog as the inquiry editor uses it (MemberDialog implements it;
 // tests script it).
-class MemberDialog {
+class MemberView {
 public:
-    virtual ~MemberDialog() = default;
+    virtual ~MemberView() = default;
     // Every field set as for a new member (fresh), the lists refilled with
     // their texts empty. "&Sterge formular" goes back to fresh.
     virtual void reset(const MemberRecord &fresh, const MemberLists &lists) = 0;

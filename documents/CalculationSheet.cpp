@@ -4,11 +4,11 @@
 #include "documents/CaseDocuments.h"
 #include "documents/IncomeSources.h"
 #include "reports/ExpXlsOle.h"
-#include "shell/Error.h"
-#include "shell/WorkFiles.h"
-#include "store/Database.h"
-#include "store/ResultSet.h"
-#include "store/StatementText.h"
+#include "platform/Error.h"
+#include "platform/WorkFiles.h"
+#include "store/engine/Database.h"
+#include "store/engine/ResultSet.h"
+#include "store/sql/StatementText.h"
 
 #include <QFile>
 
@@ -69,8 +69,8 @@ bool printCalculationSheet(cases::CaseScreen &screen) {
     const int members = screen.Fx.active() ? screen.Fx.recordCount() : 0;
 
     ScratchFiles scratch;
-    const QString workbookCopy = shell::uniqueWorkFile(QStringLiteral("FC"), QStringLiteral(".xls"));
-    const QString table = shell::uniqueWorkFile(QStringLiteral("FC"), QStringLiteral(".dbf"));
+    const QString workbookCopy = platform::uniqueWorkFile(QStringLiteral("FC"), QStringLiteral(".xls"));
+    const QString table = platform::uniqueWorkFile(QStringLiteral("FC"), QStringLiteral(".dbf"));
     if (workbookCopy.isEmpty() || table.isEmpty())
         throw Error(QStringLiteral("Nu pot crea fisierele de lucru FC in folderul programului!"));
     const QString source = shippedTemplate(QStringLiteral("FisaC"), QStringLiteral("FisaC.xls"));

@@ -12,16 +12,16 @@
 #include "documents/SingleDecision.h"
 #include "documents/Templates.h"
 #include "settings/Settings.h"
-#include "shell/Cp1250.h"
-#include "shell/Error.h"
-#include "shell/Folders.h"
-#include "shell/Formats.h"
-#include "shell/Interaction.h"
-#include "shell/WorkFiles.h"
-#include "store/Database.h"
-#include "store/DbfFile.h"
-#include "store/ResultSet.h"
-#include "store/StatementText.h"
+#include "platform/Cp1250.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/Formats.h"
+#include "platform/Interaction.h"
+#include "platform/WorkFiles.h"
+#include "store/engine/Database.h"
+#include "store/dbf/DbfFile.h"
+#include "store/engine/ResultSet.h"
+#include "store/sql/StatementText.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +57,7 @@ bool law416Set(const store::Query &cx) { return cx.text(QStringLiteral("L416")).
 
 // A work file by the unique-work-file rule in the program folder; an error when none is free.
 QString workFile(const QString &prefix) {
-    const QString path = shell::uniqueWorkFile(prefix, QStringLiteral(".rtf"));
+    const QString path = platform::uniqueWorkFile(prefix, QStringLiteral(".rtf"));
     if (path.isEmpty())
         throw Error(QStringLiteral("Nu pot crea fisierul ") + prefix + QStringLiteral(".rtf in folderul programului!"));
     return path;
@@ -88,7 +88,7 @@ void moveToLastInquiry(cases::CaseScreen &screen) { screen.goToInquiryRow(screen
 
 // The template of the data folder, as it is found there (names match without regard to case).
 static QString dataTemplate(const QString &fileName) {
-    return store::resolvePathCaseInsensitive(shell::Folders::dataFolder() + u'/' + fileName);
+    return store::resolvePathCaseInsensitive(platform::Folders::dataFolder() + u'/' + fileName);
 }
 
 // The template of the data folder, written from the program first when the
@@ -96,7 +96,7 @@ static QString dataTemplate(const QString &fileName) {
 QString shippedTemplate(const QString &key, const QString &fileName) {
     QString path = dataTemplate(fileName);
     if (!QFileInfo::exists(path)) {
-        WriteTemplate(key, shell::Folders::dataFolder() + u'/' + fileName);
+        WriteTemplate(key, platform::Folders::dataFolder() + u'/' + fileName);
         path = dataTemplate(fileName);
     }
     return path;
@@ -104,7 +104,7 @@ QString shippedTemplate(const QString &key, const QString &fileName) {
 
 // ---- Texts ----
 
-QString dateText(const QDate &date) { return date.isValid() ? date.toString(QLatin1String(shell::kDateFormat)) : QString(); }
+QString dateText(const QDate &date) { return date.isValid() ? date.toString(QLatin1String(platform::kDateFormat)) : QString(); }
 
 QString blankBox(int n) { return u'|' + QStringLiteral("__|").repeated(n); }
 
@@ -604,7 +604,7 @@ void referatStart(cases::CaseScreen &screen, ReferatValues &v) {
 }
 
 namespace {
-QString reasonFile() { return shell::Folders::dataFolder() + QStringLiteral("/Motiv.txt"); }
+QString reasonFile() { return platform::Folders::dataFolder() + QStringLiteral("/Motiv.txt"); }
 } // namespace
 
 int referatNumber() { return settings::readSetting(QStringLiteral("VAR"), QStringLiteral("NRREF")).trimmed().toInt(); }
@@ -624,7 +624,7 @@ bool printReferat(const ReferatValues &v, const Applicant &a, TRTFReplace &rtf) 
     const QString templatePath = dataTemplate(QStringLiteral("referat.rtf"));
     if (!QFileInfo::exists(templatePath)) {
         ui().message(QStringLiteral("Listare Referat"),
-                     QStringLiteral("Nu exista modelul ") + shell::Folders::dataFolder() +
+                     QStringLiteral("Nu exista modelul ") + platform::Folders::dataFolder() +
                          QStringLiteral("/referat.rtf!"),
                      KindEroare, ButtonOK);
         return false;
@@ -637,7 +637,7 @@ bool printReferat(const ReferatValues &v, const Applicant &a, TRTFReplace &rtf) 
             !f.commit())
             throw Error(QStringLiteral("Nu pot scrie fisierul ") + reasonFile() + QStringLiteral(" !"));
     }
-    const QString temp = shell::Folders::windowsFolder() + QStringLiteral("/TEMP");
+    const QString temp = platform::Folders::windowsFolder() + QStringLiteral("/TEMP");
     QDir().mkpath(temp);
     if (!rtf.NewDestination(temp + QStringLiteral("/Ref")))
         throw Error(QStringLiteral("Nu pot crea referatul: toate fisierele ") + temp +
@@ -686,7 +686,7 @@ bool printCertificate(cases::CaseScreen &screen, TRTFReplace &rtf) {
     if (!caseReadyForReferat(screen))
         return false;
     rtf.RTFSursa = shippedTemplate(QStringLiteral("ADEV"), QStringLiteral("Adev.rtf"));
-    if (!rtf.NewDestination(shell::Folders::programFolder() + QStringLiteral("/AdevRA")))
+    if (!rtf.NewDestination(platform::Folders::programFolder() + QStringLiteral("/AdevRA")))
         throw Error(QStringLiteral("Nu pot crea adeverinta: toate fisierele AdevRA0..99.rtf sunt deschise!"));
     begin(rtf);
     const Applicant a = selectedApplicant(screen);

@@ -1,10 +1,10 @@
 #include "documents/RTFReplace.h"
 
-#include "shell/Cp1250.h"
-#include "shell/Error.h"
-#include "shell/Interaction.h"
-#include "shell/WorkFiles.h"
-#include "store/DbfFile.h"
+#include "platform/Cp1250.h"
+#include "platform/Error.h"
+#include "platform/Interaction.h"
+#include "platform/WorkFiles.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -168,7 +168,7 @@ bool TRTFReplace::NewDestination(const QString &prefix) {
             RTFDest = candidate;
             return true;
         }
-        if (info.isDir() || shell::heldOpenByAnotherProgram(candidate))
+        if (info.isDir() || platform::heldOpenByAnotherProgram(candidate))
             continue;
         if (QFile::remove(candidate)) {
             RTFDest = candidate;

@@ -3,9 +3,9 @@
 #include "cases/Decisions.h"
 #include "documents/CaseDocuments.h"
 #include "reports/ExportXlsModel.h"
-#include "shell/Folders.h"
-#include "store/Query.h"
-#include "store/StatementText.h"
+#include "platform/Folders.h"
+#include "store/engine/Query.h"
+#include "store/sql/StatementText.h"
 
 namespace kvt::documents {
 

@@ -1,9 +1,9 @@
 #include "documents/Templates.h"
 
-#include "shell/Error.h"
-#include "shell/Folders.h"
-#include "shell/Interaction.h"
-#include "store/DbfFile.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/Interaction.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,7 +111,7 @@ std::optional<TemplateInfo> builtin(const QString &key) {
 }
 
 QString folderOrCurrent(const QString &dataFolder) {
-    return dataFolder.isEmpty() ? shell::Folders::dataFolder() : dataFolder;
+    return dataFolder.isEmpty() ? platform::Folders::dataFolder() : dataFolder;
 }
 
 QString pathIn(const QString &folder, const QString &fileName) {
@@ -244,7 +244,7 @@ void editDecisionTemplate(int number) {
                  QStringLiteral("Dupa modificare, apasati SAVE!\rNu modificati textul dintre parantezele patrate!\r"
                                 "La Listare, parantezele patrate vor fi inlocuite cu valori!"),
                  KindAtentie, ButtonOK);
-    const QString folder = shell::Folders::dataFolder();
+    const QString folder = platform::Folders::dataFolder();
     const QString file = number == 8 ? QStringLiteral("DispModU.xls")
                                      : QStringLiteral("ModDisp") + QString::number(number) + QStringLiteral(".rtf");
     const QString path = folder + u'/' + file;
@@ -260,7 +260,7 @@ void editDecisionTemplate(int number) {
 
 void editTemplateFile(const QString &fileName) {
     ui().message(QStringLiteral("Modificare formular"), kEditWarning, KindAtentie, ButtonOK);
-    ui().openDocument(pathIn(shell::Folders::dataFolder(), fileName));
+    ui().openDocument(pathIn(platform::Folders::dataFolder(), fileName));
 }
 
 void restoreTemplateFile(const QString &fileName) {
@@ -278,7 +278,7 @@ void restoreTemplateFile(const QString &fileName) {
 }
 
 void openExplanations() {
-    const QString folder = shell::Folders::dataFolder();
+    const QString folder = platform::Folders::dataFolder();
     WriteTemplate(QStringLiteral("Explicatii"), folder + QStringLiteral("/Explicatii.rtf"));
     ui().openDocument(pathIn(folder, QStringLiteral("Explicatii.rtf")));
 }

@@ -81,13 +81,4 @@ void restoreTemplateFile(const QString &fileName);
 // Button "Explicatii": writes Explicatii.rtf when missing and opens it.
 void openExplanations();
 
-// The "Modele de Listare" menu as data, for the settings form to build its
-// popup menu from: an entry runs its command or holds sub-entries.
-struct TemplateMenuEntry {
-    QString caption;
-    std::function<void()> run;        // empty for a sub-menu
-    QList<TemplateMenuEntry> entries; // the sub-menu
-};
-QList<TemplateMenuEntry> templatesMenu();
-
 } // namespace kvt::documents

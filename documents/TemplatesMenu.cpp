@@ -1,5 +1,6 @@
 // The "Modele de Listare" menu of the settings form, as data.
 #include "documents/Templates.h"
+#include "documents/TemplatesMenu.h"
 
 namespace kvt::documents {
 namespace {

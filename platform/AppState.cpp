@@ -1,6 +1,6 @@
-#include "shell/AppState.h"
+#include "platform/AppState.h"
 
-namespace kvt::shell {
+namespace kvt::platform {
 namespace {
 QString g_startId;
 bool g_unlocked = false;
@@ -19,4 +19,4 @@ void setAdminUnlocked(bool unlocked) { g_unlocked = unlocked; }
 QString serverStatusText() { return g_serverStatus; }
 void setServerStatusText(const QString &text) { g_serverStatus = text; }
 
-} // namespace kvt::shell
+} // namespace kvt::platform

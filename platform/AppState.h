@@ -4,7 +4,7 @@
 // of the main window's status bar.
 #include <QString>
 
-namespace kvt::shell {
+namespace kvt::platform {
 
 // "K.V.T.2013 v.1.94": caption of the main window, title labels of the
 // start-up and About windows, registry value VER.
@@ -28,4 +28,4 @@ void setAdminUnlocked(bool unlocked);
 QString serverStatusText();
 void setServerStatusText(const QString &text);
 
-} // namespace kvt::shell
+} // namespace kvt::platform

@@ -1,4 +1,4 @@
-#include "shell/Cp1250.h"
+#include "platform/Cp1250.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "shell/FileLock.h"
+#include "platform/FileLock.h"
 
-#include "shell/Error.h"
+#include "platform/Error.h"
 
 #include <QElapsedTimer>
 #include <QThread>

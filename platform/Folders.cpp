@@ -1,4 +1,4 @@
-#include "shell/Folders.h"
+#include "platform/Folders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kvt::shell {
+namespace kvt::platform {
 namespace {
 
 struct State {
@@ -160,4 +160,4 @@ bool forceDirectories(const QString &path) {
 
 bool directoryExists(const QString &path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
-} // namespace kvt::shell
+} // namespace kvt::platform

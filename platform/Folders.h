@@ -3,7 +3,7 @@
 // (none ends with a separator).
 #include <QString>
 
-namespace kvt::shell {
+namespace kvt::platform {
 
 class Folders {
 public:
@@ -31,4 +31,4 @@ public:
 bool forceDirectories(const QString &path);
 bool directoryExists(const QString &path);
 
-} // namespace kvt::shell
+} // namespace kvt::platform

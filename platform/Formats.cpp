@@ -1,10 +1,10 @@
-#include "shell/Formats.h"
+#include "platform/Formats.h"
 
 #include <QLocale>
 
 #include <clocale>
 
-namespace kvt::shell {
+namespace kvt::platform {
 
 void fixProcessFormats() {
     QLocale c(QLocale::C);
@@ -15,4 +15,4 @@ void fixProcessFormats() {
 
 QString dateText(const QDate &date) { return date.toString(QLatin1String(kDateFormat)); }
 
-} // namespace kvt::shell
+} // namespace kvt::platform

@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QString>
 
-namespace kvt::shell {
+namespace kvt::platform {
 
 inline constexpr const char *kDateFormat = "dd.MM.yyyy";
 
@@ -16,4 +16,4 @@ void fixProcessFormats();
 // A date as the statements and the screens write it ("dd.MM.yyyy").
 QString dateText(const QDate &date);
 
-} // namespace kvt::shell
+} // namespace kvt::platform

@@ -1,4 +1,4 @@
-#include "shell/Interaction.h"
+#include "platform/Interaction.h"
 
 #include <QProcess>
 

@@ -1,14 +1,14 @@
-#include "shell/Registry.h"
+#include "platform/Registry.h"
 
 #include "settings/IniFile.h"
-#include "shell/Folders.h"
+#include "platform/Folders.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <atomic>
 
-namespace kvt::shell {
+namespace kvt::platform {
 
 static std::atomic<int> g_keyNumber{83};
 
@@ -32,4 +32,4 @@ void registryWrite(const QString &valueName, const QString &text) {
     settings::IniFile::write(path, QString::number(g_keyNumber), valueName, text);
 }
 
-} // namespace kvt::shell
+} // namespace kvt::platform

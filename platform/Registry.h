@@ -4,7 +4,7 @@
 // program key, 49 the previous product's key.
 #include <QString>
 
-namespace kvt::shell {
+namespace kvt::platform {
 
 QString registryPath();
 int registryKeyNumber();            // 83 unless switched
@@ -12,4 +12,4 @@ void setRegistryKeyNumber(int key); // the migration step reads key 49 once
 QString registryRead(const QString &valueName);  // empty when missing
 void registryWrite(const QString &valueName, const QString &text);
 
-} // namespace kvt::shell
+} // namespace kvt::platform

@@ -1,7 +1,7 @@
-#include "shell/Trace.h"
+#include "platform/Trace.h"
 
-#include "shell/Cp1250.h"
-#include "shell/Folders.h"
+#include "platform/Cp1250.h"
+#include "platform/Folders.h"
 
 #include <QFile>
 
@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace kvt::shell {
+namespace kvt::platform {
 
 static std::atomic<bool> g_traceOn{false};
 
@@ -30,4 +30,4 @@ void trace(const QString &text) {
     ::close(fd);
 }
 
-} // namespace kvt::shell
+} // namespace kvt::platform

@@ -1,6 +1,6 @@
-#include "shell/WorkFiles.h"
+#include "platform/WorkFiles.h"
 
-#include "shell/Folders.h"
+#include "platform/Folders.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kvt::shell {
+namespace kvt::platform {
 namespace {
 
 // lstat: a symbolic link is the link, not what it points to.
@@ -93,4 +93,4 @@ bool removeFolderTree(const QString &path) {
     return !entryExists(path);
 }
 
-} // namespace kvt::shell
+} // namespace kvt::platform

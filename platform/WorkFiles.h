@@ -2,7 +2,7 @@
 // Work and output files named by the unique-work-file rule, and work folders.
 #include <QString>
 
-namespace kvt::shell {
+namespace kvt::platform {
 
 // program folder + "/" + prefix + k + extension for the first k in 0..999 whose
 // file does not exist or exists and can be deleted; empty when none can. A file
@@ -27,4 +27,4 @@ QString uniqueWorkFolder(const QString &prefix);
 // Removes a folder tree silently; true when it is gone afterwards.
 bool removeFolderTree(const QString &path);
 
-} // namespace kvt::shell
+} // namespace kvt::platform

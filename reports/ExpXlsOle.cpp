@@ -1,9 +1,9 @@
 #include "reports/ExpXlsOle.h"
 
 #include "reports/XlsFill.h"
-#include "shell/WorkFiles.h"
-#include "store/DbfFile.h"
-#include "store/Query.h"
+#include "platform/WorkFiles.h"
+#include "store/dbf/DbfFile.h"
+#include "store/engine/Query.h"
 
 #include <QFileInfo>
 
@@ -21,7 +21,7 @@ bool TExpXLSOLE::OpenModel(const QString &templatePath) {
     const QString path = store::resolvePathCaseInsensitive(templatePath);
     if (!QFileInfo(path).isFile())
         return false;
-    m_workFile = shell::uniqueWorkFile(QStringLiteral("XLSTmp"), QStringLiteral(".xls"));
+    m_workFile = platform::uniqueWorkFile(QStringLiteral("XLSTmp"), QStringLiteral(".xls"));
     // No spreadsheet automation on this platform: the workbook engine opens
     // the template itself, first sheet active.
     m_automation = false;

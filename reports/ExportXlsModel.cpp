@@ -1,9 +1,9 @@
 #include "reports/ExportXlsModel.h"
 
 #include "reports/XlsFill.h"
-#include "shell/WorkFiles.h"
-#include "store/DbfFile.h"
-#include "store/Query.h"
+#include "platform/WorkFiles.h"
+#include "store/dbf/DbfFile.h"
+#include "store/engine/Query.h"
 
 #include <QFileInfo>
 
@@ -94,7 +94,7 @@ void TExportXLSModel::SaveModel(bool show, const QString &outputPath) {
     if (!m_fileOpen)
         return;
     m_fileOpen = false;
-    const QString name = outputPath.isEmpty() ? shell::uniqueWorkFile(QStringLiteral("RapXLS"), QStringLiteral(".xls"))
+    const QString name = outputPath.isEmpty() ? platform::uniqueWorkFile(QStringLiteral("RapXLS"), QStringLiteral(".xls"))
                                               : outputPath;
     if (name.isEmpty()) {
         m_book.close(); // no usable name: closed unsaved

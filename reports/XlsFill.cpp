@@ -1,8 +1,8 @@
 #include "reports/XlsFill.h"
 
-#include "shell/Interaction.h"
+#include "platform/Interaction.h"
 
-#include "store/Query.h"
+#include "store/engine/Query.h"
 
 #include <QCoreApplication>
 #include <QLocale>

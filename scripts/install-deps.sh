@@ -9,7 +9,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 python3-dbf gdal-bin
   xvfb xauth xdotool imagemagick
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   fonts-dejavu-core
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-dev
 )

@@ -2,24 +2,24 @@
 
 #include "settings/Password.h"
 #include "settings/SettingsForm.h"
-#include "shell/AppState.h"
-#include "shell/Interaction.h"
-#include "shell/Registry.h"
+#include "platform/AppState.h"
+#include "platform/Interaction.h"
+#include "platform/Registry.h"
 
 namespace kvt::settings {
 namespace {
 const QString kStoredPassword = QStringLiteral("Erori");
 
 void unlock(const AdminCallbacks &callbacks) {
-    shell::setAdminUnlocked(true);
+    platform::setAdminUnlocked(true);
     if (callbacks.refreshLock)
         callbacks.refreshLock();
 }
 } // namespace
 
 void unlockOrOpenSettings(const AdminCallbacks &callbacks) {
-    const QString stored = shell::registryRead(kStoredPassword);
-    switch (adminAction(shell::adminUnlocked(), stored)) {
+    const QString stored = platform::registryRead(kStoredPassword);
+    switch (adminAction(platform::adminUnlocked(), stored)) {
     case AdminAction::OpenSettings:
         if (callbacks.showSettingsForm)
             callbacks.showSettingsForm();
@@ -51,7 +51,7 @@ PasswordChangeResult changePassword(SettingsFields &fields) {
                      QStringLiteral("Nu ati scris parola noua la fel in cele doua casute !"), KindEroare, ButtonOK);
         return PasswordChangeResult::Mismatch;
     case PasswordChange::Store:
-        shell::registryWrite(kStoredPassword, scramble(fields.edit2));
+        platform::registryWrite(kStoredPassword, scramble(fields.edit2));
         ui().message(QStringLiteral("Confirmare"), QStringLiteral("Parola a fost schimbata cu succes!"), KindInformatie,
                      ButtonOK);
         fields.edit2.clear();
@@ -62,7 +62,7 @@ PasswordChangeResult changePassword(SettingsFields &fields) {
                          QStringLiteral("ATENTIE !\r\nDoriti sa dezactivati parola de administrator?"), KindAtentie,
                          ButtonDA | ButtonNU) != ResultDA)
             return PasswordChangeResult::Unchanged;
-        shell::registryWrite(kStoredPassword, QString());
+        platform::registryWrite(kStoredPassword, QString());
         return PasswordChangeResult::SwitchedOff;
     }
     return PasswordChangeResult::Unchanged;

@@ -1,6 +1,6 @@
 #include "settings/AnsiText.h"
 
-#include "shell/Cp1250.h"
+#include "platform/Cp1250.h"
 
 namespace kvt::settings {
 

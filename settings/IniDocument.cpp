@@ -1,7 +1,7 @@
 #include "settings/IniDocument.h"
 
 #include "settings/AnsiText.h"
-#include "shell/Error.h"
+#include "platform/Error.h"
 
 namespace kvt::settings {
 

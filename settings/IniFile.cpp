@@ -1,8 +1,8 @@
 #include "settings/IniFile.h"
 
 #include "settings/IniDocument.h"
-#include "shell/Error.h"
-#include "shell/FileLock.h"
+#include "platform/Error.h"
+#include "platform/FileLock.h"
 
 #include <QElapsedTimer>
 #include <QFile>

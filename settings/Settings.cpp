@@ -1,8 +1,8 @@
 #include "settings/Settings.h"
 
 #include "settings/IniFile.h"
-#include "shell/Error.h"
-#include "shell/Folders.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,8 +48,8 @@ qint64 counterValue(const QString &key, const QString &stored) {
 } // namespace
 
 QString settingsFileName() { return QStringLiteral("Vozadazuv.set"); }
-QString dataSettingsPath() { return settingsFileIn(shell::Folders::dataFolder()); }
-QString localSettingsPath() { return settingsFileIn(shell::Folders::localDataFolder()); }
+QString dataSettingsPath() { return settingsFileIn(platform::Folders::dataFolder()); }
+QString localSettingsPath() { return settingsFileIn(platform::Folders::localDataFolder()); }
 
 QString readSetting(const QString &section, const QString &key) {
     const QString path = isServerKey(section, key) ? localSettingsPath() : dataSettingsPath();

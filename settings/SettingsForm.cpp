@@ -4,10 +4,10 @@
 #include "settings/FiscalCode.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
-#include "shell/Folders.h"
-#include "shell/Interaction.h"
-#include "shell/Registry.h"
-#include "store/DbfFile.h"
+#include "platform/Folders.h"
+#include "platform/Interaction.h"
+#include "platform/Registry.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,12 +138,12 @@ void loadSettings(SettingsFields &f) {
     else if (const auto current = number(f.tsg))
         f.tsg = plainNumber(*current);
 
-    QString backup = shell::registryRead(kBackupValue);
+    QString backup = platform::registryRead(kBackupValue);
     if (backup.isEmpty()) {
         for (const QString &candidate : backupFolderCandidates()) {
-            if (shell::directoryExists(candidate) || shell::forceDirectories(candidate)) {
+            if (platform::directoryExists(candidate) || platform::forceDirectories(candidate)) {
                 backup = candidate;
-                shell::registryWrite(kBackupValue, backup);
+                platform::registryWrite(kBackupValue, backup);
                 break;
             }
         }
@@ -209,7 +209,7 @@ void chooseBackupFolder(SettingsFields &f) {
     if (!chosen)
         return;
     const QString folder = withoutTrailingSeparator(*chosen);
-    if (QDir::cleanPath(folder) == QDir::cleanPath(shell::Folders::dataFolder())) {
+    if (QDir::cleanPath(folder) == QDir::cleanPath(platform::Folders::dataFolder())) {
         ui().message(QStringLiteral("Stabilire cale salvari"),
                      QStringLiteral("Nu puteti salva in baza de date a programului !\rAlegeti alta cale!"),
                      KindEroare, ButtonOK);
@@ -225,7 +225,7 @@ void chooseBackupFolder(SettingsFields &f) {
     test.close();
     test.remove();
     f.caleSalvari = folder;
-    shell::registryWrite(kBackupValue, folder);
+    platform::registryWrite(kBackupValue, folder);
     ui().message(QStringLiteral("Salvari automate"),
                  QStringLiteral("Calea pentru Salvari Automate este acum\r") + folder + QStringLiteral("."),
                  KindInformatie, ButtonOK);
@@ -240,7 +240,7 @@ void switchOffBackup(SettingsFields &f) {
                      KindConfirmare, ButtonDA | ButtonNU) != ResultDA)
         return;
     f.caleSalvari = QStringLiteral("-");
-    shell::registryWrite(kBackupValue, QStringLiteral("-"));
+    platform::registryWrite(kBackupValue, QStringLiteral("-"));
     ui().message(QStringLiteral("Salvare Automata"), QStringLiteral("Salvarea automata a fost dezactivata!"),
                  KindInformatie, ButtonOK);
 }
@@ -251,8 +251,8 @@ FormOutcome chooseServerFolder(SettingsFields &f) {
         return FormOutcome::Stay;
     const QString folder = withoutTrailingSeparator(*chosen);
     const QString upper = QDir::cleanPath(folder).toUpper();
-    if (upper == QDir::cleanPath(shell::Folders::dataFolder()).toUpper() ||
-        upper == QDir::cleanPath(shell::Folders::localDataFolder()).toUpper()) {
+    if (upper == QDir::cleanPath(platform::Folders::dataFolder()).toUpper() ||
+        upper == QDir::cleanPath(platform::Folders::localDataFolder()).toUpper()) {
         ui().message(QStringLiteral("Selectare Cale Server"), QStringLiteral("\rAcesta este directorul local cu date!"),
                      KindEroare, ButtonOK);
         return FormOutcome::Stay;

@@ -1,6 +1,6 @@
 #include "shell/SingleInstance.h"
 
-#include "shell/AppState.h"
+#include "platform/AppState.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 namespace kvt::shell {
+using namespace kvt::platform;
 namespace {
 const QByteArray kRaise = QByteArrayLiteral("raise\n");
 } // namespace

@@ -1,18 +1,18 @@
-#include "shell/Startup.h"
+#include "shell/StartupSequence.h"
 
 #include "settings/Settings.h"
 #include "documents/Templates.h"
 #include "settings/SettingsForm.h"
-#include "shell/AppState.h"
-#include "shell/Error.h"
-#include "shell/Folders.h"
-#include "shell/Formats.h"
-#include "shell/Interaction.h"
-#include "shell/Registry.h"
-#include "shell/Trace.h"
-#include "store/CaseTables.h"
-#include "store/Database.h"
-#include "store/DbfFile.h"
+#include "platform/AppState.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/Formats.h"
+#include "platform/Interaction.h"
+#include "platform/Registry.h"
+#include "platform/Trace.h"
+#include "store/engine/CaseTables.h"
+#include "store/engine/Database.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +22,7 @@
 #include <functional>
 
 namespace kvt::shell {
+using namespace kvt::platform;
 namespace {
 
 constexpr int kProgramKey = 83;

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
-namespace kvt::officetest {
+namespace kvt::test {
 
 // The filters the tests read with: UTF-8 text of a document; the first sheet
 // of a workbook as CSV (separator ",", quote '"', UTF-8).
@@ -39,4 +39,4 @@ inline QString utf8Text(const QString &path) {
     return QString::fromUtf8(f.readAll()).remove(QChar(0xFEFF));
 }
 
-} // namespace kvt::officetest
+} // namespace kvt::test

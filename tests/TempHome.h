@@ -2,17 +2,17 @@
 // A private program folder, registry file, home and runtime folder for one
 // test, with the process-wide start-up state back to a fresh start.
 #include "settings/SettingsForm.h"
-#include "shell/AppState.h"
-#include "shell/Folders.h"
-#include "shell/Registry.h"
-#include "shell/Trace.h"
+#include "platform/AppState.h"
+#include "platform/Folders.h"
+#include "platform/Registry.h"
+#include "platform/Trace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-namespace kvt::testing {
+namespace kvt::test {
 
 struct TempHome {
     QTemporaryDir dir;
@@ -36,12 +36,12 @@ struct TempHome {
     ~TempHome() { fresh(); }
 
     static void fresh() {
-        shell::Folders::reset();
-        shell::setRegistryKeyNumber(83);
-        shell::setStartApplicationId(QString());
-        shell::setAdminUnlocked(false);
-        shell::setServerStatusText(QString());
-        shell::setTraceEnabled(false);
+        platform::Folders::reset();
+        platform::setRegistryKeyNumber(83);
+        platform::setStartApplicationId(QString());
+        platform::setAdminUnlocked(false);
+        platform::setServerStatusText(QString());
+        platform::setTraceEnabled(false);
         settings::formFields() = settings::SettingsFields::withDefaults();
     }
 
@@ -59,4 +59,4 @@ struct TempHome {
     }
 };
 
-} // namespace kvt::testing
+} // namespace kvt::test

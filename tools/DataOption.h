@@ -2,7 +2,7 @@
 // "--data DIR": the data folder (and local data folder) a command works on.
 #include "tools/Command.h"
 
-#include "shell/Folders.h"
+#include "platform/Folders.h"
 
 namespace kvt::tools {
 
@@ -11,10 +11,10 @@ inline bool applyDataOption(const Args &args) {
     const QString dir = args.options.value(QStringLiteral("--data"));
     if (dir.isEmpty())
         return !args.options.contains(QStringLiteral("--data"));
-    if (!shell::directoryExists(dir))
+    if (!platform::directoryExists(dir))
         return false;
-    shell::Folders::setDataFolder(dir);
-    shell::Folders::setLocalDataFolder(dir);
+    platform::Folders::setDataFolder(dir);
+    platform::Folders::setLocalDataFolder(dir);
     return true;
 }
 

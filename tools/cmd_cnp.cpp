@@ -7,7 +7,7 @@
 using namespace kvt::tools;
 
 KVTCTL_COMMAND({"cnp", "cnp CODE",
-                "check a personal numeric code; prints valid/invalid, the birth date (dd.MM.yyyy) and the sex",
+                "Check a personal numeric code; prints valid or invalid, the birth date (dd.MM.yyyy) and the sex",
                 [](const QStringList &args) -> int {
                     const Args a = Args::parse(args, {});
                     if (a.positional.size() != 1 || !a.options.isEmpty() || !a.flags.isEmpty()) {

@@ -1,7 +1,7 @@
 // kvtctl dbf-dump FILE: the layout of a dBase table, then its rows as CSV.
 #include "tools/Command.h"
 
-#include "store/DbfFile.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QDate>
 
@@ -70,7 +70,7 @@ int dbfDump(const QStringList &args) {
 }
 
 KVTCTL_COMMAND({"dbf-dump", "dbf-dump FILE",
-                "prints a dBase table's layout (name type length decimals), a blank line, then its rows as CSV",
+                "Print a dBase table: its layout (name type length decimals), a blank line, then its rows as CSV",
                 dbfDump});
 
 } // namespace

@@ -2,15 +2,15 @@
 // the missing case tables and seeds the identifier counters.
 #include "tools/Command.h"
 #include "tools/DataOption.h"
-#include "shell/Error.h"
+#include "platform/Error.h"
 
 #include "settings/Settings.h"
-#include "store/CaseTables.h"
+#include "store/engine/CaseTables.h"
 
 using namespace kvt::tools;
 
 KVTCTL_COMMAND({"init", "init --data DIR",
-                "create the missing case tables (Cereri, Anchete, Oameni, Decizii) in DIR and seed the identifier "
+                "Create the missing case tables (Cereri, Anchete, Oameni, Decizii) in DIR and seed the identifier "
                 "counters of its Vozadazuv.set; prints the counters",
                 [](const QStringList &argv) -> int {
                     const Args args = Args::parse(argv, {QStringLiteral("--data")});
@@ -21,7 +21,7 @@ KVTCTL_COMMAND({"init", "init --data DIR",
                     }
                     // A new office's folder is created, as start-up creates the Data folder.
                     const QString dir = args.options.value(QStringLiteral("--data"));
-                    if (!kvt::shell::forceDirectories(dir))
+                    if (!kvt::platform::forceDirectories(dir))
                         throw kvt::Error(QStringLiteral("cannot create the folder %1").arg(dir));
                     if (!applyDataOption(args)) {
                         err(QStringLiteral("kvtctl init: %1 is not a folder\n").arg(dir));

@@ -3,18 +3,18 @@
 #include "tools/Command.h"
 #include "tools/DataOption.h"
 
-#include "shell/Folders.h"
-#include "store/CaseLayouts.h"
-#include "store/Database.h"
-#include "store/DbfFile.h"
+#include "platform/Folders.h"
+#include "store/engine/CaseLayouts.h"
+#include "store/engine/Database.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QFileInfo>
 
 using namespace kvt::tools;
 
 KVTCTL_COMMAND({"pack", "pack --data DIR [TABLE...]",
-                "compact tables of DIR (names relative to DIR, or full paths; default the four case tables); fails "
-                "when another process holds a table",
+                "Compact tables of DIR (names relative to DIR, or full paths; default the four case tables); fails "
+                "when another process holds a table; prints each table packed (PATH packed)",
                 [](const QStringList &argv) -> int {
                     const Args args = Args::parse(argv, {QStringLiteral("--data")});
                     if (!args.flags.isEmpty() || args.options.size() != 1 || !args.options.contains(QStringLiteral("--data"))) {
@@ -25,7 +25,7 @@ KVTCTL_COMMAND({"pack", "pack --data DIR [TABLE...]",
                         err(QStringLiteral("kvtctl pack: %1 is not a folder\n").arg(args.options.value(QStringLiteral("--data"))));
                         return Usage;
                     }
-                    const QString data = kvt::shell::Folders::dataFolder();
+                    const QString data = kvt::platform::Folders::dataFolder();
                     QStringList tables = args.positional;
                     if (tables.isEmpty())
                         for (kvt::store::CaseTable t : kvt::store::kCaseTables)

@@ -5,7 +5,7 @@
 #include "cases/AllowanceAmount.h"
 #include "cases/CaseScreen.h"
 #include "settings/Amount.h"
-#include "shell/Error.h"
+#include "platform/Error.h"
 
 namespace kvt::tools {
 

@@ -5,8 +5,8 @@
 #include "tools/Command.h"
 #include "tools/DataOption.h"
 
-#include "shell/Folders.h"
-#include "store/Database.h"
+#include "platform/Folders.h"
+#include "store/engine/Database.h"
 
 #include <QDate>
 #include <QFile>
@@ -49,7 +49,7 @@ QString csv(const kvt::store::ResultSet &rows) {
 } // namespace
 
 KVTCTL_COMMAND({"sql", "sql --data DIR [FILE|-]",
-                "run one statement (from FILE or standard input; tables named by full path in double quotes, "
+                "Run one statement (from FILE or standard input; tables named by full path in double quotes, "
                 "relative paths read against DIR); SELECT prints CSV, others the number of records written",
                 [](const QStringList &argv) -> int {
                     const Args args = Args::parse(argv, {QStringLiteral("--data")});
@@ -81,7 +81,7 @@ KVTCTL_COMMAND({"sql", "sql --data DIR [FILE|-]",
                         text.chop(1);
                     kvt::store::Database &db = kvt::store::Database::shared();
                     if (args.options.contains(QStringLiteral("--data")))
-                        db.setBaseFolder(kvt::shell::Folders::dataFolder());
+                        db.setBaseFolder(kvt::platform::Folders::dataFolder());
                     const kvt::store::Database::Outcome outcome = db.run(text.split(u'\n'));
                     if (outcome.isSelect)
                         out(csv(outcome.rows));

@@ -6,7 +6,7 @@
 
 #include "documents/RTFReplace.h"
 #include "documents/Templates.h"
-#include "shell/Error.h"
+#include "platform/Error.h"
 
 #include <QFile>
 #include <QTemporaryFile>

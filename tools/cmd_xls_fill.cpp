@@ -8,10 +8,10 @@
 
 #include "reports/ExportXlsModel.h"
 #include "settings/Amount.h"
-#include "shell/Error.h"
-#include "shell/Folders.h"
-#include "store/Database.h"
-#include "store/Query.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "store/engine/Database.h"
+#include "store/engine/Query.h"
 
 #include <QFile>
 
@@ -30,9 +30,9 @@ int usage(const QString &why) {
 } // namespace
 
 KVTCTL_COMMAND({"xls-fill", kUsage,
-                "fills a workbook template with the result of one statement (FILE, in the program's SQL dialect) in "
+                "Fill a workbook template with the result of one statement (FILE, in the program's SQL dialect) in "
                 "its \"#DBF\" data row, replaces header placeholders and puts amounts at their markers; saves OUTPUT "
-                "(.xls, .xlsx or .ods)",
+                "(.xls, .xlsx or .ods); prints the file written and the number of records",
                 [](const QStringList &argv) -> int {
                     // Options may repeat, so they are read here in order.
                     Args args;
@@ -85,7 +85,7 @@ KVTCTL_COMMAND({"xls-fill", kUsage,
                         text.chop(1);
 
                     const QString templatePath = args.positional[0], output = args.positional[1];
-                    kvt::store::Database::shared().setBaseFolder(kvt::shell::Folders::dataFolder());
+                    kvt::store::Database::shared().setBaseFolder(kvt::platform::Folders::dataFolder());
                     kvt::store::Query query;
                     query.setSql(text.split(u'\n'));
                     query.open();

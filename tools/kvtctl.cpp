@@ -1,7 +1,7 @@
 // kvtctl: the command-line tool over the core library.
 #include "tools/Command.h"
 
-#include "shell/Error.h"
+#include "platform/Error.h"
 
 #include <QCoreApplication>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "shell/forms/Balloon.h"
+#include "widgets/Balloon.h"
 
 #include <QApplication>
 #include <QBitmap>

@@ -1,4 +1,4 @@
-#include "cases/forms/BandedHeader.h"
+#include "widgets/BandedHeader.h"
 
 #include <QPainter>
 

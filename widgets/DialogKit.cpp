@@ -1,6 +1,6 @@
-#include "cases/forms/DialogKit.h"
+#include "widgets/DialogKit.h"
 
-#include "shell/forms/EditHelpers.h"
+#include "widgets/EditHelpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,5 +1,5 @@
 #pragma once
-// What the case dialogs (TAddCerere, TAddAncheF, TAddMembruF, TAddDispozitie)
+// What the case dialogs (ApplicationDialog, InquiryDialog, MemberDialog, DecisionDialog)
 // build the same way: the dialog frame, the coloured heading "Titlu" and the
 // small field factories.
 #include <QColor>

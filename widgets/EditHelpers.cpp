@@ -1,4 +1,4 @@
-#include "shell/forms/EditHelpers.h"
+#include "widgets/EditHelpers.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "cases/forms/EnterNext.h"
+#include "widgets/EnterNext.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

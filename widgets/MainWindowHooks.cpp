@@ -1,4 +1,4 @@
-#include "shell/forms/MainHooks.h"
+#include "widgets/MainWindowHooks.h"
 
 namespace kvt {
 

@@ -1,6 +1,6 @@
-#include "shell/forms/ErrorUnit.h"
+#include "widgets/MessageDialog.h"
 
-#include "shell/Interaction.h"
+#include "platform/Interaction.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -50,7 +50,7 @@ QString withLineBreaks(QString text) {
 int normalisedKind(int kind) { return kind == 0 || kind == 2 || kind == 3 ? kind : 1; }
 } // namespace
 
-TErori::TErori(QWidget *parent) : QDialog(parent) {
+MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Erori"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -91,7 +91,7 @@ TErori::TErori(QWidget *parent) : QDialog(parent) {
     }
 }
 
-QString TErori::kindCaption(int kind) {
+QString MessageDialog::kindCaption(int kind) {
     switch (normalisedKind(kind)) {
     case 0: return QStringLiteral("Atentie !");
     case 2: return QStringLiteral("Informatie");
@@ -100,7 +100,7 @@ QString TErori::kindCaption(int kind) {
     }
 }
 
-QPair<QColor, QColor> TErori::kindGradient(int kind) {
+QPair<QColor, QColor> MessageDialog::kindGradient(int kind) {
     switch (normalisedKind(kind)) {
     case 0: return {QColor(0xB7, 0xB1, 0x8A), QColor(0x38, 0x36, 0x23)};
     case 2: return {QColor(0xE1, 0xDE, 0xFA), QColor(0x00, 0x00, 0xBB)};
@@ -109,7 +109,7 @@ QPair<QColor, QColor> TErori::kindGradient(int kind) {
     }
 }
 
-QColor TErori::kindFace(int kind) {
+QColor MessageDialog::kindFace(int kind) {
     switch (normalisedKind(kind)) {
     case 0: return QColor(0x2C, 0x29, 0x1B);
     case 2: return QColor(0x00, 0x00, 0xFF);
@@ -118,7 +118,7 @@ QColor TErori::kindFace(int kind) {
     }
 }
 
-QList<int> TErori::buttonLefts(int visibleCount) {
+QList<int> MessageDialog::buttonLefts(int visibleCount) {
     QList<int> lefts;
     if (visibleCount <= 0)
         return lefts;
@@ -128,7 +128,7 @@ QList<int> TErori::buttonLefts(int visibleCount) {
     return lefts;
 }
 
-void TErori::prepare(const QString &title, const QString &text, int kind, int buttons) {
+void MessageDialog::prepare(const QString &title, const QString &text, int kind, int buttons) {
     setWindowTitle(kindCaption(kind));
     const auto [from, to] = kindGradient(kind);
     m_header->setColors(from, to);
@@ -182,7 +182,7 @@ void TErori::prepare(const QString &title, const QString &text, int kind, int bu
         first->setFocus();
 }
 
-int TErori::message(const QString &title, const QString &text, int kind, int buttons) {
+int MessageDialog::message(const QString &title, const QString &text, int kind, int buttons) {
     if ((buttons & (ButtonDA | ButtonNU | ButtonOK | ButtonRENUNT)) == 0)
         return ResultRENUNT;
     prepare(title, text, kind, buttons);
@@ -193,6 +193,6 @@ int TErori::message(const QString &title, const QString &text, int kind, int but
     return exec();
 }
 
-void TErori::reject() { done(ResultRENUNT); }
+void MessageDialog::reject() { done(ResultRENUNT); }
 
 } // namespace kvt

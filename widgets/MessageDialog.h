@@ -1,5 +1,5 @@
 #pragma once
-// The message dialog TErori: the program's single way of reporting errors,
+// The message dialog MessageDialog: the program's single way of reporting errors,
 // warnings, information and questions. A header band with the kind's icon and
 // the title, the text, and a bottom band with the buttons of the set.
 #include <QColor>
@@ -13,13 +13,13 @@ namespace kvt {
 
 class GradientBand;
 
-class TErori : public QDialog {
+class MessageDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kBandWidth = 342;
     static constexpr int kButtonWidth = 73;
 
-    explicit TErori(QWidget *parent = nullptr);
+    explicit MessageDialog(QWidget *parent = nullptr);
 
     // Message(title, text, kind, button set) -> 6 "DA", 7 "NU", 1 "OK",
     // 2 "RENUNT" (also Esc and the close box). An empty set shows nothing and gives 2.

@@ -1,4 +1,4 @@
-#include "cases/forms/CNPEdit.h"
+#include "widgets/PersonalCodeEdit.h"
 
 #include "cases/Cnp.h"
 
@@ -7,7 +7,7 @@
 
 namespace kvt::cases {
 
-TCNPEdit::TCNPEdit(QWidget *parent) : QLineEdit(parent) {
+PersonalCodeEdit::PersonalCodeEdit(QWidget *parent) : QLineEdit(parent) {
     setMaxLength(CnpLength);
     setReadOnly(true);
     // A read-only line edit draws no caret of its own; ours is painted below.
@@ -15,13 +15,13 @@ TCNPEdit::TCNPEdit(QWidget *parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::selectionChanged, this, [this] { update(); });
 }
 
-bool TCNPEdit::GetCorect() const { return kvt::cases::GetCorect(text(), m_acceptGol); }
+bool PersonalCodeEdit::GetCorect() const { return kvt::cases::GetCorect(text(), m_acceptGol); }
 
-QDate TCNPEdit::GetNascutLa() const { return kvt::cases::GetNascutLa(text()); }
+QDate PersonalCodeEdit::GetNascutLa() const { return kvt::cases::GetNascutLa(text()); }
 
-QString TCNPEdit::GetSex() const { return kvt::cases::GetSex(text()); }
+QString PersonalCodeEdit::GetSex() const { return kvt::cases::GetSex(text()); }
 
-void TCNPEdit::keyPressEvent(QKeyEvent *event) {
+void PersonalCodeEdit::keyPressEvent(QKeyEvent *event) {
     const int key = event->key();
     const Qt::KeyboardModifiers shortcutMods = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9 && !(event->modifiers() & shortcutMods);
@@ -49,7 +49,7 @@ void TCNPEdit::keyPressEvent(QKeyEvent *event) {
     event->accept();
 }
 
-void TCNPEdit::paintEvent(QPaintEvent *event) {
+void PersonalCodeEdit::paintEvent(QPaintEvent *event) {
     QLineEdit::paintEvent(event);
     if (!hasFocus() || hasSelectedText() || !isEnabled())
         return;

@@ -1,5 +1,5 @@
 #pragma once
-// TCNPEdit: the personal numeric code box. Read-only for the ordinary text
+// PersonalCodeEdit: the personal numeric code box. Read-only for the ordinary text
 // editing, so that nothing but a digit can enter; its own key handling types
 // digits (main keyboard and keypad), Backspace and Delete. Caret movement keys
 // keep their ordinary effect.
@@ -8,12 +8,12 @@
 
 namespace kvt::cases {
 
-class TCNPEdit : public QLineEdit {
+class PersonalCodeEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(bool AcceptGol READ AcceptGol WRITE setAcceptGol)
 
 public:
-    explicit TCNPEdit(QWidget *parent = nullptr);
+    explicit PersonalCodeEdit(QWidget *parent = nullptr);
 
     // Whether an empty text counts as valid (false on every form of the program).
     bool AcceptGol() const { return m_acceptGol; }

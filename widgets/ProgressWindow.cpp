@@ -1,4 +1,4 @@
-#include "shell/forms/Unit7.h"
+#include "widgets/ProgressWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,7 +9,7 @@
 
 namespace kvt {
 
-TContor::TContor(QWidget *parent)
+ProgressWindow::ProgressWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("Contor"));
     setCursor(Qt::WaitCursor);
@@ -33,7 +33,7 @@ TContor::TContor(QWidget *parent)
     layout->addWidget(Bar);
 }
 
-void TContor::showProgress() {
+void ProgressWindow::showProgress() {
     Bar->setValue(0);
     if (isVisible())
         return;
@@ -50,12 +50,12 @@ void TContor::showProgress() {
     raise();
 }
 
-void TContor::step() {
+void ProgressWindow::step() {
     if (Bar->value() < Bar->maximum())
         Bar->setValue(Bar->value() + 1);
 }
 
-void TContor::hideProgress() {
+void ProgressWindow::hideProgress() {
     if (!isVisible())
         return;
     hide();
@@ -70,7 +70,7 @@ void TContor::hideProgress() {
     m_remembered = nullptr;
 }
 
-void TContor::paintEvent(QPaintEvent *) {
+void ProgressWindow::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     p.setPen(palette().color(QPalette::Dark));

@@ -1,5 +1,5 @@
 #pragma once
-// The progress window TContor: borderless, on top, centred, with the caption
+// The progress window ProgressWindow: borderless, on top, centred, with the caption
 // label Descr and the bar Bar. While it shows, the window that was active is
 // disabled and shows the hourglass.
 #include <QPointer>
@@ -10,10 +10,10 @@ class QProgressBar;
 
 namespace kvt {
 
-class TContor : public QWidget {
+class ProgressWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TContor(QWidget *parent = nullptr);
+    explicit ProgressWindow(QWidget *parent = nullptr);
 
     QLabel *Descr = nullptr;
     QProgressBar *Bar = nullptr;

@@ -1,4 +1,4 @@
-#include "shell/forms/ShadowLabel.h"
+#include "widgets/ShadowLabel.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
-#include "shell/forms/WidgetInteraction.h"
+#include "widgets/WidgetInteraction.h"
 
-#include "shell/forms/Balloon.h"
-#include "shell/forms/ErrorUnit.h"
-#include "shell/forms/Unit7.h"
+#include "widgets/Balloon.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/ProgressWindow.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -28,7 +28,7 @@ std::optional<QString> chosen(const QString &path) {
 }
 } // namespace
 
-WidgetInteraction::WidgetInteraction(TErori *erori, TContor *contor, Balloon *balloon)
+WidgetInteraction::WidgetInteraction(MessageDialog *erori, ProgressWindow *contor, Balloon *balloon)
     : m_erori(erori), m_contor(contor), m_balloon(balloon), m_previous(&ui()) {
     setInteraction(this);
 }

@@ -1,18 +1,18 @@
 #pragma once
-// The program's interaction: messages in TErori, balloons at controls, the
-// progress window TContor, Qt's folder and file pickers, and the desktop's
+// The program's interaction: messages in MessageDialog, balloons at controls, the
+// progress window ProgressWindow, Qt's folder and file pickers, and the desktop's
 // "open". Installed as kvt::ui() for its lifetime.
-#include "shell/Interaction.h"
+#include "platform/Interaction.h"
 
 namespace kvt {
 
 class Balloon;
-class TContor;
-class TErori;
+class ProgressWindow;
+class MessageDialog;
 
 class WidgetInteraction : public Interaction {
 public:
-    WidgetInteraction(TErori *erori, TContor *contor, Balloon *balloon);
+    WidgetInteraction(MessageDialog *erori, ProgressWindow *contor, Balloon *balloon);
     ~WidgetInteraction() override;
 
     int message(const QString &title, const QString &text, int kind, int buttons) override;
@@ -27,8 +27,8 @@ public:
     void processEvents() override;
 
 private:
-    TErori *m_erori;
-    TContor *m_contor;
+    MessageDialog *m_erori;
+    ProgressWindow *m_contor;
     Balloon *m_balloon;
     Interaction *m_previous;
 };

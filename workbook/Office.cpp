@@ -2,7 +2,7 @@
 #include "workbook/Office.h"
 #include "workbook/OfficeConnection.h"
 
-#include "shell/Error.h"
+#include "platform/Error.h"
 
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>

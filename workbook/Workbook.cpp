@@ -3,7 +3,7 @@
 #include "workbook/Workbook.h"
 #include "workbook/OfficeConnection.h"
 
-#include "shell/Error.h"
+#include "platform/Error.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>

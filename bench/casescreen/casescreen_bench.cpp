@@ -22,11 +22,11 @@
 //   casescreen_bench [--data DIR] [--only open,sets,keys,moves] [--cold K] [--warm N]
 //                    [--keys N] [--moves N] [--tsv]
 #include "cases/CaseScreen.h"
-#include "shell/Error.h"
-#include "shell/Folders.h"
-#include "store/Database.h"
-#include "store/DbfFile.h"
-#include "store/Query.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "store/engine/Database.h"
+#include "store/dbf/DbfFile.h"
+#include "store/engine/Query.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -143,7 +143,7 @@ void measureOpen(int coldRuns, int warmRuns) {
     // Cereri, Anchete and Decizii through the same engine (the identifier
     // counters: SELECT MAX(key) AS MAX1 on each), not Oameni.
     Samples afterStart;
-    const QString folder = shell::Folders::dataFolder();
+    const QString folder = platform::Folders::dataFolder();
     for (int k = 0; k < coldRuns; ++k) {
         screen.reset();
         db = std::make_unique<store::Database>();
@@ -165,7 +165,7 @@ void measureOpen(int coldRuns, int warmRuns) {
 // Each set's statement alone, cold on a fresh engine and warm on the same one,
 // and the selection logic that ends an opening.
 void measureSets(int coldRuns, int warmRuns) {
-    const QString folder = shell::Folders::dataFolder();
+    const QString folder = platform::Folders::dataFolder();
     const struct {
         const char *id, *title;
         QStringList lines;
@@ -378,8 +378,8 @@ int main(int argc, char **argv) {
     QTemporaryDir home; // program folder (work files), never the data folder
     if (!home.isValid())
         return 1;
-    shell::Folders::setProgramFolder(home.path());
-    shell::Folders::setDataFolder(data);
+    platform::Folders::setProgramFolder(home.path());
+    platform::Folders::setDataFolder(data);
 
     try {
         if (!g_tsv)

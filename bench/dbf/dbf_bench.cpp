@@ -1,8 +1,8 @@
 // Reading the case tables of a large data folder (kvt-gen-data) with the dBase
 // codec, every field decoded, and rewriting one member record in place.
 // The folder is $KVT_BENCH_DATA, or bench-data in the build folder.
-#include "store/CaseLayouts.h"
-#include "store/DbfFile.h"
+#include "store/engine/CaseLayouts.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QFile>
 #include <QFileInfo>

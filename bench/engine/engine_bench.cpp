@@ -14,14 +14,14 @@
 // case-screen result sets on one engine, keeps them, and reports the process's
 // peak resident memory (VmHWM) before and after.
 #include "cases/CaseScreen.h"
-#include "shell/Error.h"
-#include "shell/Folders.h"
-#include "shell/WorkFiles.h"
-#include "store/Database.h"
-#include "store/DbfFile.h"
-#include "store/Query.h"
-#include "store/QueryHelpers.h"
-#include "store/StatementText.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/WorkFiles.h"
+#include "store/engine/Database.h"
+#include "store/dbf/DbfFile.h"
+#include "store/engine/Query.h"
+#include "store/engine/QueryHelpers.h"
+#include "store/sql/StatementText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -128,8 +128,8 @@ int latestInquiryTable(Database &db) {
 
 // The students list ("Toti elevii"): two work tables in three steps, then the pupils.
 int studentsList(Database &db) {
-    const QString maxT = shell::uniqueWorkFile(QStringLiteral("AncMaxT"), QStringLiteral(".dbf"));
-    const QString max = shell::uniqueWorkFile(QStringLiteral("AncMax"), QStringLiteral(".dbf"));
+    const QString maxT = platform::uniqueWorkFile(QStringLiteral("AncMaxT"), QStringLiteral(".dbf"));
+    const QString max = platform::uniqueWorkFile(QStringLiteral("AncMax"), QStringLiteral(".dbf"));
     const QString anchete = quoted(table(g_data, "Anchete.dbf"));
     db.execute({QStringLiteral("CREATE TABLE ") + quoted(maxT), QStringLiteral("(IDCERERE DECIMAL(10,0), LADATA DATE)")});
     db.execute({QStringLiteral("INSERT INTO ") + quoted(maxT), QStringLiteral("(IDCERERE, LADATA)"),
@@ -339,7 +339,7 @@ int main(int argc, char **argv) {
     QTemporaryDir home; // work tables (program folder) and the members copy for the writes
     if (!home.isValid())
         return 1;
-    shell::Folders::setProgramFolder(home.path());
+    platform::Folders::setProgramFolder(home.path());
     g_scratch = home.path() + QStringLiteral("/scratch");
     QDir().mkpath(g_scratch);
 

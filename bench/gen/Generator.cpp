@@ -4,8 +4,8 @@
 #include "Names.h"
 #include "Random.h"
 
-#include "store/CaseLayouts.h"
-#include "store/DbfWriter.h"
+#include "store/engine/CaseLayouts.h"
+#include "store/dbf/DbfWriter.h"
 
 #include <QDir>
 

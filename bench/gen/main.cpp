@@ -2,7 +2,7 @@
 // and DECIZII.DBF into DIR (replacing them), the same bytes on every run.
 #include "Generator.h"
 
-#include "shell/Error.h"
+#include "platform/Error.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

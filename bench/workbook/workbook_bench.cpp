@@ -8,9 +8,9 @@
 // show what the block writes save. Prints Markdown.
 #include "documents/Templates.h"
 #include "reports/ExportXlsModel.h"
-#include "shell/Folders.h"
-#include "store/Database.h"
-#include "store/Query.h"
+#include "platform/Folders.h"
+#include "store/engine/Database.h"
+#include "store/engine/Query.h"
 #include "workbook/Office.h"
 #include "workbook/Workbook.h"
 
@@ -50,7 +50,7 @@ int main(int argc, char **argv) {
             cellRows = args[i + 1].toInt();
     }
     QTemporaryDir dir;
-    shell::Folders::setProgramFolder(dir.path());
+    platform::Folders::setProgramFolder(dir.path());
     store::Database &db = store::Database::shared();
 
     // The records: a deterministic list of ten fields, like the borderou's statement.

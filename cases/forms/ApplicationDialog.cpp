@@ -1,9 +1,9 @@
-#include "cases/forms/AddCerereU.h"
+#include "cases/forms/ApplicationDialog.h"
 
-#include "cases/forms/CNPEdit.h"
-#include "cases/forms/DialogKit.h"
-#include "cases/forms/EnterNext.h"
-#include "shell/forms/EditHelpers.h"
+#include "widgets/PersonalCodeEdit.h"
+#include "widgets/DialogKit.h"
+#include "widgets/EnterNext.h"
+#include "widgets/EditHelpers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -42,7 +42,7 @@ int positionOf(const QStringList &codes, const QString &code) { return int(codes
 
 } // namespace
 
-TAddCerere::TAddCerere(QWidget *parent) : QDialog(parent) {
+ApplicationDialog::ApplicationDialog(QWidget *parent) : QDialog(parent) {
     setUpDialog(this, QStringLiteral("AddCerere"), QStringLiteral("K.V.T."), DialogFrame::Fixed);
     Titlu = titleBand(this);
 
@@ -53,7 +53,7 @@ TAddCerere::TAddCerere(QWidget *parent) : QDialog(parent) {
     CereDataDT = dateField(cerere, "CereDataDT");
     TipCB = choiceField(cerere, "TipCB", familyTypes());
     NumeE = textField(cerere, "NumeE", 32, true);
-    CNPE = new TCNPEdit(cerere);
+    CNPE = new PersonalCodeEdit(cerere);
     CNPE->setObjectName(QStringLiteral("CNPE"));
     TelE = textField(cerere, "TelE", 25, false);
     CereNrE->setMaximumWidth(140);
@@ -158,7 +158,7 @@ TAddCerere::TAddCerere(QWidget *parent) : QDialog(parent) {
 
     MemoreazaB = rowButton(this, "MemoreazaB", QStringLiteral("&Memoreaza"));
     RenuntB = rowButton(this, "RenuntB", QStringLiteral("&Renunt"));
-    connect(MemoreazaB, &QPushButton::clicked, this, &TAddCerere::MemoreazaBClick);
+    connect(MemoreazaB, &QPushButton::clicked, this, &ApplicationDialog::MemoreazaBClick);
     connect(RenuntB, &QPushButton::clicked, this, &QDialog::reject);
     QHBoxLayout *buttons = buttonRow({}, {MemoreazaB, RenuntB});
 
@@ -175,7 +175,7 @@ TAddCerere::TAddCerere(QWidget *parent) : QDialog(parent) {
     enterMovesToNextField(this);
 }
 
-void TAddCerere::prepare(const ApplicationLists &lists) {
+void ApplicationDialog::prepare(const ApplicationLists &lists) {
     fillList(LocalitCB, lists.localities);
     fillList(OfPostCB, lists.postOffices);
     fillList(CodPostCB, lists.postalCodes);
@@ -185,7 +185,7 @@ void TAddCerere::prepare(const ApplicationLists &lists) {
     CodPostCB->setEditText(QString());
 }
 
-void TAddCerere::loadNew(const QString &name, const QString &cnp, const QString &number, const QDate &date) {
+void ApplicationDialog::loadNew(const QString &name, const QString &cnp, const QString &number, const QDate &date) {
     NumeE->setText(name);
     CNPE->setText(cnp);
     CereNrE->setText(number);
@@ -193,7 +193,7 @@ void TAddCerere::loadNew(const QString &name, const QString &cnp, const QString 
     TSGL->setText(QStringLiteral("0"));
 }
 
-void TAddCerere::load(const ApplicationRecord &r) {
+void ApplicationDialog::load(const ApplicationRecord &r) {
     CereNrE->setText(r.cerenr);
     CereDataDT->setDate(r.ceredata.isValid() ? r.ceredata : QDate::currentDate());
     const int tip = TipCB->findText(r.tip);
@@ -222,7 +222,7 @@ void TAddCerere::load(const ApplicationRecord &r) {
     CodPostCB->setEditText(r.codpost);
 }
 
-ApplicationRecord TAddCerere::values() const {
+ApplicationRecord ApplicationDialog::values() const {
     ApplicationRecord r;
     r.cerenr = CereNrE->text();
     r.ceredata = CereDataDT->date();
@@ -249,7 +249,7 @@ ApplicationRecord TAddCerere::values() const {
     return r;
 }
 
-bool TAddCerere::execute(const QString &heading, const Check &check, ApplicationRecord &r) {
+bool ApplicationDialog::execute(const QString &heading, const Check &check, ApplicationRecord &r) {
     Titlu->setText(heading);
     m_check = check;
     CereNrE->setFocus(Qt::OtherFocusReason);
@@ -260,7 +260,7 @@ bool TAddCerere::execute(const QString &heading, const Check &check, Application
     return saved;
 }
 
-void TAddCerere::MemoreazaBClick() {
+void ApplicationDialog::MemoreazaBClick() {
     ApplicationRecord r = values();
     if (m_check && !m_check(r))
         return;

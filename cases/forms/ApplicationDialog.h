@@ -1,7 +1,7 @@
 #pragma once
-// TAddCerere "K.V.T.": the application dialog. It shows and collects the
+// ApplicationDialog "K.V.T.": the application dialog. It shows and collects the
 // values of one application; the rules (lists, checks, statements) are in
-// cases/Applications.h, which drives it through ApplicationDialog.
+// cases/Applications.h, which drives it through ApplicationView.
 #include "cases/Applications.h"
 
 #include <QDialog>
@@ -17,19 +17,19 @@ class QRadioButton;
 
 namespace kvt::cases {
 
-class TCNPEdit;
+class PersonalCodeEdit;
 
-class TAddCerere : public QDialog, public ApplicationDialog {
+class ApplicationDialog : public QDialog, public ApplicationView {
     Q_OBJECT
 public:
-    explicit TAddCerere(QWidget *parent = nullptr);
+    explicit ApplicationDialog(QWidget *parent = nullptr);
 
     QLabel *Titlu = nullptr;           // "ADAUGARE CERERE" / "MODIFICARE CERERE"
     QLineEdit *CereNrE = nullptr;      // "Numar cerere"
     QDateEdit *CereDataDT = nullptr;   // "din data de"
     QComboBox *TipCB = nullptr;        // "Tipul familiei"
     QLineEdit *NumeE = nullptr;        // "Solicitant"
-    TCNPEdit *CNPE = nullptr;          // "CNP"
+    PersonalCodeEdit *CNPE = nullptr;          // "CNP"
     QLineEdit *TelE = nullptr;         // "Telefon"
     QComboBox *LocalitCB = nullptr;    // "Localitatea"
     QLineEdit *StradaE = nullptr, *StrNrE = nullptr, *BlocE = nullptr, *ScaraE = nullptr, *EtajE = nullptr,
@@ -46,7 +46,7 @@ public:
     QPushButton *MemoreazaB = nullptr; // "&Memoreaza"
     QPushButton *RenuntB = nullptr;    // "&Renunt"
 
-    // ApplicationDialog
+    // ApplicationView
     void prepare(const ApplicationLists &lists) override;
     void loadNew(const QString &name, const QString &cnp, const QString &number, const QDate &date) override;
     void load(const ApplicationRecord &r) override;

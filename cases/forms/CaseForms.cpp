@@ -1,12 +1,12 @@
 #include "cases/forms/CaseForms.h"
 
 #include "cases/Inquiries.h"
-#include "cases/forms/AddCerereU.h"
-#include "cases/forms/AnchetaU.h"
+#include "cases/forms/ApplicationDialog.h"
+#include "cases/forms/CaseScreenWindow.h"
 #include "cases/forms/DecisionOperations.h"
 #include "cases/forms/InquiryOperations.h"
 #include "documents/forms/CaseDocumentForms.h"
-#include "shell/forms/MainHooks.h"
+#include "widgets/MainWindowHooks.h"
 
 namespace kvt::cases {
 
@@ -17,14 +17,14 @@ CaseForms &caseForms() {
 
 void createCaseForms() {
     CaseForms &f = caseForms();
-    f.AnchetaF = new TAnchetaF();
-    f.AddCerere = new TAddCerere(f.AnchetaF);
+    f.AnchetaF = new CaseScreenWindow();
+    f.AddCerere = new ApplicationDialog(f.AnchetaF);
     f.AnchetaF->setApplicationDialog(f.AddCerere);
     createInquiryForms(f);
     createDecisionForms(f);
     documents::createDocumentForms(f);
     mainWindowHooks().openCaseScreen = [] {
-        if (TAnchetaF *screen = caseForms().AnchetaF)
+        if (CaseScreenWindow *screen = caseForms().AnchetaF)
             screen->execute();
     };
 }

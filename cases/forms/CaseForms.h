@@ -5,18 +5,18 @@
 // start application identifier).
 namespace kvt::cases {
 
-class TAddAncheF;
-class TAddCerere;
-class TAddDispozitie;
-class TAddMembruF;
-class TAnchetaF;
+class InquiryDialog;
+class ApplicationDialog;
+class DecisionDialog;
+class MemberDialog;
+class CaseScreenWindow;
 
 struct CaseForms {
-    TAnchetaF *AnchetaF = nullptr;
-    TAddCerere *AddCerere = nullptr;
-    TAddAncheF *AddAnche = nullptr;   // the inquiry dialog
-    TAddMembruF *AddMembru = nullptr; // the member dialog
-    TAddDispozitie *AddDispozitie = nullptr; // the decision dialog
+    CaseScreenWindow *AnchetaF = nullptr;
+    ApplicationDialog *AddCerere = nullptr;
+    InquiryDialog *AddAnche = nullptr;   // the inquiry dialog
+    MemberDialog *AddMembru = nullptr; // the member dialog
+    DecisionDialog *AddDispozitie = nullptr; // the decision dialog
 };
 
 CaseForms &caseForms();

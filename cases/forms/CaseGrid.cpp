@@ -1,7 +1,7 @@
 #include "cases/forms/CaseGrid.h"
 
-#include "cases/forms/BandedHeader.h"
-#include "store/Query.h"
+#include "widgets/BandedHeader.h"
+#include "store/engine/Query.h"
 
 #include <QKeyEvent>
 

@@ -1,7 +1,7 @@
 #include "cases/forms/CaseScreenColumns.h"
 
 #include "cases/CaseScreen.h"
-#include "store/ResultSet.h"
+#include "store/engine/ResultSet.h"
 
 namespace kvt::cases {
 namespace {

@@ -1,12 +1,12 @@
-#include "cases/forms/AnchetaU.h"
+#include "cases/forms/CaseScreenWindow.h"
 
 #include "cases/Applications.h"
-#include "cases/forms/CNPEdit.h"
+#include "widgets/PersonalCodeEdit.h"
 #include "cases/forms/CaseGrid.h"
 #include "cases/forms/CaseScreenColumns.h"
-#include "cases/forms/DialogKit.h"
-#include "shell/AppState.h"
-#include "shell/forms/EditHelpers.h"
+#include "widgets/DialogKit.h"
+#include "platform/AppState.h"
+#include "widgets/EditHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,7 +72,7 @@ QVBoxLayout *buttonColumn(std::initializer_list<QPushButton *> buttons) {
 
 } // namespace
 
-TAnchetaF::TAnchetaF(QWidget *parent) : QDialog(parent) {
+CaseScreenWindow::CaseScreenWindow(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AnchetaF"));
     setWindowTitle(QStringLiteral("Sustinerea Familiei"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -96,7 +96,7 @@ TAnchetaF::TAnchetaF(QWidget *parent) : QDialog(parent) {
         setGeometry(s->geometry());
 }
 
-void TAnchetaF::buildLayout() {
+void CaseScreenWindow::buildLayout() {
     // Header: the heading and the number of applications shown.
     auto *header = new QWidget(this);
     header->setAutoFillBackground(true);
@@ -130,7 +130,7 @@ void TAnchetaF::buildLayout() {
     CautaNumeE = new QLineEdit(cautare);
     CautaNumeE->setObjectName(QStringLiteral("CautaNumeE"));
     makeUpperCase(CautaNumeE, 32);
-    CautaCNPE = new TCNPEdit(cautare);
+    CautaCNPE = new PersonalCodeEdit(cautare);
     CautaCNPE->setObjectName(QStringLiteral("CautaCNPE"));
     ActiveCB = new QCheckBox(QStringLiteral("Afiseaza numai cererile active"), cautare);
     ActiveCB->setObjectName(QStringLiteral("ActiveCB"));
@@ -139,9 +139,9 @@ void TAnchetaF::buildLayout() {
     cg->addWidget(new QLabel(QStringLiteral("CNP"), cautare), 1, 0);
     cg->addWidget(CautaCNPE, 1, 1);
     cg->addWidget(ActiveCB, 2, 0, 1, 2);
-    connect(CautaNumeE, &QLineEdit::textChanged, this, &TAnchetaF::CautareChange);
-    connect(CautaCNPE, &QLineEdit::textChanged, this, &TAnchetaF::CautareChange);
-    connect(ActiveCB, &QCheckBox::clicked, this, &TAnchetaF::CautareChange);
+    connect(CautaNumeE, &QLineEdit::textChanged, this, &CaseScreenWindow::CautareChange);
+    connect(CautaCNPE, &QLineEdit::textChanged, this, &CaseScreenWindow::CautareChange);
+    connect(ActiveCB, &QCheckBox::clicked, this, &CaseScreenWindow::CautareChange);
 
     AddCereB = button(this, "AddCereB", QStringLiteral("Adauga cerere"), true);
     ModiCereB = button(this, "ModiCereB", QStringLiteral("Modifica cerere"), true);
@@ -157,9 +157,9 @@ void TAnchetaF::buildLayout() {
     ReferatB = button(this, "ReferatB", QStringLiteral("Referat"), false);
     AdeverintaB = button(this, "AdeverintaB", QStringLiteral("Adeverinta"), false);
     ExportXLSB = button(this, "ExportXLSB", QStringLiteral("Export in Excel"), false);
-    connect(AddCereB, &QPushButton::clicked, this, &TAnchetaF::AddCereBClick);
-    connect(ModiCereB, &QPushButton::clicked, this, &TAnchetaF::ModiCereBClick);
-    connect(DelCereB, &QPushButton::clicked, this, &TAnchetaF::DelCereBClick);
+    connect(AddCereB, &QPushButton::clicked, this, &CaseScreenWindow::AddCereBClick);
+    connect(ModiCereB, &QPushButton::clicked, this, &CaseScreenWindow::ModiCereBClick);
+    connect(DelCereB, &QPushButton::clicked, this, &CaseScreenWindow::DelCereBClick);
 
     auto *left = new QVBoxLayout();
     left->addWidget(cautare);
@@ -256,61 +256,61 @@ void TAnchetaF::buildLayout() {
     });
     connect(SMDBGrid2, &CaseGrid::rowChanged, this, [this](int row) { m_screen.goToDecisionRow(row + 1); });
     connect(SMDBGrid4, &CaseGrid::rowChanged, this, [this](int row) { m_screen.Fx.setRecNo(row + 1); });
-    connect(SMDBGrid3, &CaseGrid::chosen, this, &TAnchetaF::ModiCereBClick);
+    connect(SMDBGrid3, &CaseGrid::chosen, this, &CaseScreenWindow::ModiCereBClick);
     connect(SMDBGrid2, &CaseGrid::chosen, this, [this] {
         if (ModiDispB->isEnabled())
             ModiDispB->click();
     });
-    connect(SMDBGrid3, &CaseGrid::titleClicked, this, &TAnchetaF::SMDBGrid3TitleClick);
+    connect(SMDBGrid3, &CaseGrid::titleClicked, this, &CaseScreenWindow::SMDBGrid3TitleClick);
 }
 
-void TAnchetaF::setOperation(QAbstractButton *b, std::function<void()> operation) {
+void CaseScreenWindow::setOperation(QAbstractButton *b, std::function<void()> operation) {
     connect(b, &QAbstractButton::clicked, this, [operation = std::move(operation)] { operation(); });
     b->setEnabled(true);
 }
 
-void TAnchetaF::setOperation(QAction *item, std::function<void()> operation) {
+void CaseScreenWindow::setOperation(QAction *item, std::function<void()> operation) {
     connect(item, &QAction::triggered, this, [operation = std::move(operation)] { operation(); });
     item->setEnabled(true);
     if (item == ListCereAnexa1 || item == ListCereAnexa2)
         ListCereB->setEnabled(true);
 }
 
-void TAnchetaF::suspendRepaint(bool suspend) {
+void CaseScreenWindow::suspendRepaint(bool suspend) {
     for (CaseGrid *grid : {SMDBGrid3, SMDBGrid1, SMDBGrid2, SMDBGrid4})
         grid->setUpdatesEnabled(!suspend);
 }
 
-void TAnchetaF::refreshInquiry() {
+void CaseScreenWindow::refreshInquiry() {
     const CaseScreen::InquirySummary s = m_screen.inquirySummary();
     ExpiraL->setText(s.expira);
     TMembriL->setText(s.membri);
     TCopiiL->setText(s.copii);
 }
 
-void TAnchetaF::refreshApplicationChildren() {
+void CaseScreenWindow::refreshApplicationChildren() {
     SMDBGrid1->refresh();
     SMDBGrid2->refresh();
     SMDBGrid4->refresh();
     refreshInquiry();
 }
 
-void TAnchetaF::refreshAll() {
+void CaseScreenWindow::refreshAll() {
     SMDBGrid3->refresh();
     refreshApplicationChildren();
     TotalDosare->setText(QStringLiteral("Total dosare: ") + QString::number(m_screen.totalDosare()));
 }
 
-void TAnchetaF::openSets() {
+void CaseScreenWindow::openSets() {
     CautaNumeE->clear();
     CautaCNPE->clear();
     ActiveCB->setChecked(false);
-    m_screen.open(shell::startApplicationId());
+    m_screen.open(platform::startApplicationId());
 }
 
-void TAnchetaF::closeSets() { m_screen.close(); }
+void CaseScreenWindow::closeSets() { m_screen.close(); }
 
-void TAnchetaF::execute() {
+void CaseScreenWindow::execute() {
     openSets();
     setWindowState(windowState() | Qt::WindowMaximized);
     SMDBGrid3->setFocus(Qt::OtherFocusReason);
@@ -318,20 +318,20 @@ void TAnchetaF::execute() {
     closeSets();
 }
 
-void TAnchetaF::CautareChange() { m_screen.search(CautaNumeE->text(), CautaCNPE->text(), ActiveCB->isChecked()); }
+void CaseScreenWindow::CautareChange() { m_screen.search(CautaNumeE->text(), CautaCNPE->text(), ActiveCB->isChecked()); }
 
-void TAnchetaF::SMDBGrid3TitleClick(const QString &field) { m_screen.sortBy(field); }
+void CaseScreenWindow::SMDBGrid3TitleClick(const QString &field) { m_screen.sortBy(field); }
 
-void TAnchetaF::AddCereBClick() {
+void CaseScreenWindow::AddCereBClick() {
     if (m_applicationDialog)
         addApplication(m_screen, *m_applicationDialog, CautaNumeE->text(), CautaCNPE->text());
 }
 
-void TAnchetaF::ModiCereBClick() {
+void CaseScreenWindow::ModiCereBClick() {
     if (m_applicationDialog)
         modifyApplication(m_screen, *m_applicationDialog);
 }
 
-void TAnchetaF::DelCereBClick() { deleteApplication(m_screen); }
+void CaseScreenWindow::DelCereBClick() { deleteApplication(m_screen); }
 
 } // namespace kvt::cases

@@ -1,5 +1,5 @@
 #pragma once
-// TAnchetaF "Sustinerea Familiei": the case screen. Applications on top (with
+// CaseScreenWindow "Sustinerea Familiei": the case screen. Applications on top (with
 // the search on the left), the inquiries and decisions of the selected
 // application below them, the members of the selected inquiry at the bottom.
 // The data and the selection logic live in cases/CaseScreen.h; the buttons run
@@ -20,14 +20,14 @@ class QPushButton;
 
 namespace kvt::cases {
 
-class ApplicationDialog;
+class ApplicationView;
 class CaseGrid;
-class TCNPEdit;
+class PersonalCodeEdit;
 
-class TAnchetaF : public QDialog {
+class CaseScreenWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TAnchetaF(QWidget *parent = nullptr);
+    explicit CaseScreenWindow(QWidget *parent = nullptr);
 
     CaseScreen &screen() { return m_screen; }
 
@@ -36,7 +36,7 @@ public:
     QLabel *TotalDosare = nullptr; // "Total dosare: N"
     // Search panel " Cautare "
     QLineEdit *CautaNumeE = nullptr; // "Solicitant"
-    TCNPEdit *CautaCNPE = nullptr;   // "CNP"
+    PersonalCodeEdit *CautaCNPE = nullptr;   // "CNP"
     QCheckBox *ActiveCB = nullptr;   // "Afiseaza numai cererile active"
     // Grids
     CaseGrid *SMDBGrid3 = nullptr; // applications (Cx)
@@ -60,7 +60,7 @@ public:
                 *DispModifB = nullptr;
 
     // The application dialog the application operations use.
-    void setApplicationDialog(ApplicationDialog *dialog) { m_applicationDialog = dialog; }
+    void setApplicationDialog(ApplicationView *dialog) { m_applicationDialog = dialog; }
 
     // Gives a button (or a menu item) its operation and enables it. Buttons of
     // operations not yet given stay disabled.
@@ -92,7 +92,7 @@ private:
     void suspendRepaint(bool suspend);
 
     CaseScreen m_screen;
-    ApplicationDialog *m_applicationDialog = nullptr;
+    ApplicationView *m_applicationDialog = nullptr;
 };
 
 } // namespace kvt::cases

@@ -1,9 +1,9 @@
-#include "cases/forms/AddDecizieU.h"
+#include "cases/forms/DecisionDialog.h"
 
-#include "cases/forms/DialogKit.h"
-#include "cases/forms/EnterNext.h"
-#include "shell/Trace.h"
-#include "shell/forms/EditHelpers.h"
+#include "widgets/DialogKit.h"
+#include "widgets/EnterNext.h"
+#include "platform/Trace.h"
+#include "widgets/EditHelpers.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -65,7 +65,7 @@ QString selectItem(QComboBox *combo, const QString &text) {
 
 } // namespace
 
-TAddDispozitie::TAddDispozitie(QWidget *parent) : QDialog(parent) {
+DecisionDialog::DecisionDialog(QWidget *parent) : QDialog(parent) {
     setUpDialog(this, QStringLiteral("AddDispozitie"), QStringLiteral("Vozadazuv Familiala"), DialogFrame::Fixed);
     Titlu = titleBand(this);
 
@@ -143,7 +143,7 @@ TAddDispozitie::TAddDispozitie(QWidget *parent) : QDialog(parent) {
     MotivM->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     v1->addWidget(MotivL);
     v1->addWidget(MotivM);
-    connect(MotivM, &QPlainTextEdit::textChanged, this, &TAddDispozitie::limitReason);
+    connect(MotivM, &QPlainTextEdit::textChanged, this, &DecisionDialog::limitReason);
 
     QWidget *copii = part(this);
     copii->setObjectName(QStringLiteral("CopiiP"));
@@ -166,7 +166,7 @@ TAddDispozitie::TAddDispozitie(QWidget *parent) : QDialog(parent) {
 
     MemoreazaB = rowButton(this, "MemoreazaB", QStringLiteral("&Memoreaza"));
     RenuntB = rowButton(this, "RenuntB", QStringLiteral("&Renunt"));
-    connect(MemoreazaB, &QPushButton::clicked, this, &TAddDispozitie::MemoreazaBClick);
+    connect(MemoreazaB, &QPushButton::clicked, this, &DecisionDialog::MemoreazaBClick);
     connect(RenuntB, &QPushButton::clicked, this, &QDialog::reject);
     QHBoxLayout *buttons = buttonRow({}, {MemoreazaB, RenuntB});
 
@@ -181,14 +181,14 @@ TAddDispozitie::TAddDispozitie(QWidget *parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(560);
 
-    connect(TipC, &QComboBox::currentIndexChanged, this, &TAddDispozitie::TipCChange);
+    connect(TipC, &QComboBox::currentIndexChanged, this, &DecisionDialog::TipCChange);
     enterMovesToNextField(this);
 }
 
-void TAddDispozitie::TipCChange() {
+void DecisionDialog::TipCChange() {
     if (m_loading)
         return;
-    shell::trace(QStringLiteral("TipCChange."));
+    platform::trace(QStringLiteral("TipCChange."));
     if (TipC->currentIndex() >= 0) {
         m_storedTip.clear();
         TipC->setPlaceholderText(QString());
@@ -196,7 +196,7 @@ void TAddDispozitie::TipCChange() {
     arrange();
 }
 
-void TAddDispozitie::arrange() {
+void DecisionDialog::arrange() {
     const int position = TipC->currentIndex();
     const DecisionArrangement a = decisionArrangement(position);
     SumaL->setText(a.firstCaption);
@@ -214,7 +214,7 @@ void TAddDispozitie::arrange() {
         Suma2E->setText(QString::number(second));
 }
 
-void TAddDispozitie::limitReason() {
+void DecisionDialog::limitReason() {
     const QString text = MotivM->toPlainText();
     const int excess = int(text.size()) - kReasonLength;
     if (excess <= 0)
@@ -233,7 +233,7 @@ void TAddDispozitie::limitReason() {
     MotivM->setTextCursor(cursor);
 }
 
-void TAddDispozitie::prepare(const DecisionStart &start) {
+void DecisionDialog::prepare(const DecisionStart &start) {
     m_loading = true;
     if (TipC->currentIndex() < 0)
         TipC->setCurrentIndex(0);
@@ -254,13 +254,13 @@ void TAddDispozitie::prepare(const DecisionStart &start) {
     m_loading = false;
 }
 
-void TAddDispozitie::loadNew(const QString &cerenr, const QDate &ceredata, const QStringList &children) {
+void DecisionDialog::loadNew(const QString &cerenr, const QDate &ceredata, const QStringList &children) {
     CereNrE->setText(cerenr);
     CereDataDT->setDate(ceredata.isValid() ? ceredata : QDate::currentDate());
     CopiiM->setPlainText(children.join(u'\n'));
 }
 
-void TAddDispozitie::load(const DecisionRecord &r) {
+void DecisionDialog::load(const DecisionRecord &r) {
     m_loading = true;
     m_storedTip = selectItem(TipC, r.tipdec);
     CereNrE->setText(r.cerenr);
@@ -277,12 +277,12 @@ void TAddDispozitie::load(const DecisionRecord &r) {
     m_loading = false;
 }
 
-void TAddDispozitie::setWorkingAmounts(qint64 proposed, qint64 previous) {
+void DecisionDialog::setWorkingAmounts(qint64 proposed, qint64 previous) {
     m_proposed = proposed;
     m_previous = previous;
 }
 
-DecisionRecord TAddDispozitie::values() const {
+DecisionRecord DecisionDialog::values() const {
     DecisionRecord r;
     r.tipdec = TipC->currentIndex() >= 0 ? TipC->currentText() : m_storedTip;
     r.datadec = DataDecDT->date();
@@ -299,7 +299,7 @@ DecisionRecord TAddDispozitie::values() const {
     return r;
 }
 
-bool TAddDispozitie::execute(const QString &heading, const Check &check, DecisionRecord &r) {
+bool DecisionDialog::execute(const QString &heading, const Check &check, DecisionRecord &r) {
     Titlu->setText(heading);
     arrange();
     m_check = check;
@@ -311,7 +311,7 @@ bool TAddDispozitie::execute(const QString &heading, const Check &check, Decisio
     return saved;
 }
 
-void TAddDispozitie::MemoreazaBClick() {
+void DecisionDialog::MemoreazaBClick() {
     DecisionRecord r = values();
     if (m_check && !m_check(r))
         return;

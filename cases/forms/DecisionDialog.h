@@ -1,7 +1,7 @@
 #pragma once
-// TAddDispozitie "Vozadazuv Familiala": the decision dialog. It shows and
+// DecisionDialog "Vozadazuv Familiala": the decision dialog. It shows and
 // collects the values of one decision; the rules (types, arrangement, checks,
-// statements) are in cases/Decisions.h, which drives it through DecisionDialog.
+// statements) are in cases/Decisions.h, which drives it through DecisionView.
 #include "cases/Decisions.h"
 
 #include <QDialog>
@@ -15,10 +15,10 @@ class QPushButton;
 
 namespace kvt::cases {
 
-class TAddDispozitie : public QDialog, public DecisionDialog {
+class DecisionDialog : public QDialog, public DecisionView {
     Q_OBJECT
 public:
-    explicit TAddDispozitie(QWidget *parent = nullptr);
+    explicit DecisionDialog(QWidget *parent = nullptr);
 
     QLabel *Titlu = nullptr;          // "Adaugare dispozitie" / "Modificare dispozitie"
     QComboBox *TipC = nullptr;        // "Dispozitie pentru"
@@ -40,7 +40,7 @@ public:
     QPushButton *MemoreazaB = nullptr; // "&Memoreaza"
     QPushButton *RenuntB = nullptr;    // "&Renunt"
 
-    // DecisionDialog
+    // DecisionView
     void prepare(const DecisionStart &start) override;
     void loadNew(const QString &cerenr, const QDate &ceredata, const QStringList &children) override;
     void load(const DecisionRecord &r) override;

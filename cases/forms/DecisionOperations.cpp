@@ -1,8 +1,8 @@
 #include "cases/forms/DecisionOperations.h"
 
 #include "cases/Decisions.h"
-#include "cases/forms/AddDecizieU.h"
-#include "cases/forms/AnchetaU.h"
+#include "cases/forms/DecisionDialog.h"
+#include "cases/forms/CaseScreenWindow.h"
 #include "cases/forms/CaseForms.h"
 
 #include <QPushButton>
@@ -10,8 +10,8 @@
 namespace kvt::cases {
 
 void createDecisionForms(CaseForms &forms) {
-    TAnchetaF *screen = forms.AnchetaF;
-    auto *dialog = new TAddDispozitie(screen);
+    CaseScreenWindow *screen = forms.AnchetaF;
+    auto *dialog = new DecisionDialog(screen);
     forms.AddDispozitie = dialog;
     screen->setOperation(screen->AddDispB, [screen, dialog] { addDecision(screen->screen(), *dialog); });
     screen->setOperation(screen->ModiDispB, [screen, dialog] { modifyDecision(screen->screen(), *dialog); });

@@ -6,7 +6,7 @@ namespace kvt::cases {
 
 struct CaseForms;
 
-// Creates TAddDispozitie (owned by the case screen) into forms and gives the
+// Creates DecisionDialog (owned by the case screen) into forms and gives the
 // case screen's decision buttons their operations.
 void createDecisionForms(CaseForms &forms);
 

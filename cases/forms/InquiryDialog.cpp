@@ -1,8 +1,8 @@
-#include "cases/forms/AddAncheU.h"
+#include "cases/forms/InquiryDialog.h"
 
 #include "cases/forms/CaseGrid.h"
-#include "cases/forms/DialogKit.h"
-#include "store/StatementText.h"
+#include "widgets/DialogKit.h"
+#include "store/sql/StatementText.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -55,7 +55,7 @@ QList<GridColumn> inquiryMemberColumns() {
             col("Eliberat de", "CIELIB", 120)};
 }
 
-TAddAncheF::TAddAncheF(QWidget *parent) : QDialog(parent) {
+InquiryDialog::InquiryDialog(QWidget *parent) : QDialog(parent) {
     setUpDialog(this, QStringLiteral("AddAncheF"), QStringLiteral("Sustinerea Familiei"), DialogFrame::Resizable);
     Titlu = titleBand(this);
 
@@ -110,17 +110,17 @@ TAddAncheF::TAddAncheF(QWidget *parent) : QDialog(parent) {
     layout->addLayout(buttons);
     resize(1250, 600);
 
-    connect(LaDataDT, &QDateEdit::dateChanged, this, &TAddAncheF::LaDataDTChange);
-    connect(AddMembruB, &QPushButton::clicked, this, &TAddAncheF::AddMembruBClick);
-    connect(ModiMembruB, &QPushButton::clicked, this, &TAddAncheF::ModiMembruBClick);
-    connect(DelMembruB, &QPushButton::clicked, this, &TAddAncheF::DelMembruBClick);
-    connect(MembriG, &CaseGrid::chosen, this, &TAddAncheF::ModiMembruBClick);
+    connect(LaDataDT, &QDateEdit::dateChanged, this, &InquiryDialog::LaDataDTChange);
+    connect(AddMembruB, &QPushButton::clicked, this, &InquiryDialog::AddMembruBClick);
+    connect(ModiMembruB, &QPushButton::clicked, this, &InquiryDialog::ModiMembruBClick);
+    connect(DelMembruB, &QPushButton::clicked, this, &InquiryDialog::DelMembruBClick);
+    connect(MembriG, &CaseGrid::chosen, this, &InquiryDialog::ModiMembruBClick);
     connect(MembriG, &CaseGrid::rowChanged, this, [this](int row) { m_editor.view.setRecNo(row + 1); });
     connect(MemoreazaB, &QPushButton::clicked, this, &QDialog::accept);
     connect(RenuntB, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TAddAncheF::showValues() {
+void InquiryDialog::showValues() {
     m_showing = true;
     LaDataDT->setDate(m_editor.date.isValid() ? m_editor.date : QDate::currentDate());
     m_showing = false;
@@ -132,31 +132,31 @@ void TAddAncheF::showValues() {
     MembriG->refresh();
 }
 
-bool TAddAncheF::execute(const QString &heading) {
+bool InquiryDialog::execute(const QString &heading) {
     Titlu->setText(heading);
     showValues();
     LaDataDT->setFocus(Qt::OtherFocusReason);
     return exec() == QDialog::Accepted;
 }
 
-void TAddAncheF::LaDataDTChange() {
+void InquiryDialog::LaDataDTChange() {
     if (m_showing)
         return;
     m_editor.setDate(LaDataDT->date());
     showValues();
 }
 
-void TAddAncheF::AddMembruBClick() {
+void InquiryDialog::AddMembruBClick() {
     if (m_editor.addMember())
         showValues();
 }
 
-void TAddAncheF::ModiMembruBClick() {
+void InquiryDialog::ModiMembruBClick() {
     if (m_editor.modifyMember())
         showValues();
 }
 
-void TAddAncheF::DelMembruBClick() {
+void InquiryDialog::DelMembruBClick() {
     if (m_editor.deleteMember())
         showValues();
 }

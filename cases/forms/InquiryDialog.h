@@ -1,9 +1,9 @@
 #pragma once
-// TAddAncheF "Sustinerea Familiei": the inquiry dialog. The date, the counts
+// InquiryDialog "Sustinerea Familiei": the inquiry dialog. The date, the counts
 // under it and the members grid "1. Componenta familiei si veniturile" over the
-// scratch members table; the member buttons open TAddMembruF. The values and
+// scratch members table; the member buttons open MemberDialog. The values and
 // the member operations live in cases/InquiryEditor.h; the case screen's
-// operations (cases/Inquiries.h) drive the dialog through InquiryDialog.
+// operations (cases/Inquiries.h) drive the dialog through InquiryView.
 #include "cases/InquiryEditor.h"
 #include "cases/Inquiries.h"
 #include "cases/forms/QueryModel.h"
@@ -17,12 +17,12 @@ class QPushButton;
 namespace kvt::cases {
 
 class CaseGrid;
-class MemberDialog;
+class MemberView;
 
-class TAddAncheF : public QDialog, public InquiryDialog {
+class InquiryDialog : public QDialog, public InquiryView {
     Q_OBJECT
 public:
-    explicit TAddAncheF(QWidget *parent = nullptr);
+    explicit InquiryDialog(QWidget *parent = nullptr);
 
     QLabel *Titlu = nullptr;          // "Adaugare ancheta" / "Modificare ancheta"
     QDateEdit *LaDataDT = nullptr;    // "efectuata la data"
@@ -37,9 +37,9 @@ public:
     QPushButton *RenuntB = nullptr;    // "&Renunt"
 
     // The member dialog the member buttons open.
-    void setMemberDialog(MemberDialog *dialog) { m_editor.memberDialog = dialog; }
+    void setMemberDialog(MemberView *dialog) { m_editor.memberDialog = dialog; }
 
-    // InquiryDialog
+    // InquiryView
     InquiryEditor &editor() override { return m_editor; }
     bool execute(const QString &heading) override;
 

@@ -6,7 +6,7 @@ namespace kvt::cases {
 
 struct CaseForms;
 
-// Creates TAddAncheF and TAddMembruF (owned by the case screen) into forms and
+// Creates InquiryDialog and MemberDialog (owned by the case screen) into forms and
 // gives the case screen's inquiry buttons their operations.
 void createInquiryForms(CaseForms &forms);
 

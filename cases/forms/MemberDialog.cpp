@@ -1,10 +1,10 @@
-#include "cases/forms/AddMembruU.h"
+#include "cases/forms/MemberDialog.h"
 
 #include "cases/MemberCodes.h"
-#include "cases/forms/CNPEdit.h"
-#include "cases/forms/DialogKit.h"
-#include "cases/forms/EnterNext.h"
-#include "shell/forms/EditHelpers.h"
+#include "widgets/PersonalCodeEdit.h"
+#include "widgets/DialogKit.h"
+#include "widgets/EnterNext.h"
+#include "widgets/EditHelpers.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -70,7 +70,7 @@ QDate dateOr(const QDate &d, const QDate &fallback) { return d.isValid() ? d : f
 
 } // namespace
 
-TAddMembruF::TAddMembruF(QWidget *parent) : QDialog(parent) {
+MemberDialog::MemberDialog(QWidget *parent) : QDialog(parent) {
     setUpDialog(this, QStringLiteral("AddMembruF"), QStringLiteral("Vuzudadev"), DialogFrame::Fixed);
     Titlu = titleBand(this);
 
@@ -78,7 +78,7 @@ TAddMembruF::TAddMembruF(QWidget *parent) : QDialog(parent) {
     auto *persoana = new QGroupBox(this);
     auto *g1 = new QGridLayout(persoana);
     NumeE = textField(persoana, "NumeE", 32, true);
-    CNPE = new TCNPEdit(persoana);
+    CNPE = new PersonalCodeEdit(persoana);
     CNPE->setObjectName(QStringLiteral("CNPE"));
     CNPE->setMaximumWidth(150);
     RudaCB = choiceField(persoana, "RudaCB", relationshipTexts());
@@ -207,13 +207,13 @@ TAddMembruF::TAddMembruF(QWidget *parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(900);
 
-    connect(CNPE, &QLineEdit::textChanged, this, &TAddMembruF::CNPEChange);
-    connect(RudaCB, &QComboBox::currentIndexChanged, this, &TAddMembruF::updatePanels);
-    connect(OcupCB, &QComboBox::currentIndexChanged, this, &TAddMembruF::updatePanels);
-    connect(SuspendatCB, &QCheckBox::toggled, this, &TAddMembruF::updatePanels);
-    connect(MemoreazaB, &QPushButton::clicked, this, &TAddMembruF::MemoreazaBClick);
+    connect(CNPE, &QLineEdit::textChanged, this, &MemberDialog::CNPEChange);
+    connect(RudaCB, &QComboBox::currentIndexChanged, this, &MemberDialog::updatePanels);
+    connect(OcupCB, &QComboBox::currentIndexChanged, this, &MemberDialog::updatePanels);
+    connect(SuspendatCB, &QCheckBox::toggled, this, &MemberDialog::updatePanels);
+    connect(MemoreazaB, &QPushButton::clicked, this, &MemberDialog::MemoreazaBClick);
     connect(RenuntB, &QPushButton::clicked, this, &QDialog::reject);
-    connect(StergeFormularB, &QPushButton::clicked, this, &TAddMembruF::StergeFormularBClick);
+    connect(StergeFormularB, &QPushButton::clicked, this, &MemberDialog::StergeFormularBClick);
 
     enterMovesToNextField(this);
     auto *enterSaves = new EnterSaves(MotivCB, MemoreazaB);
@@ -224,7 +224,7 @@ TAddMembruF::TAddMembruF(QWidget *parent) : QDialog(parent) {
     showRecord(m_fresh);
 }
 
-void TAddMembruF::showRecord(const MemberRecord &r) {
+void MemberDialog::showRecord(const MemberRecord &r) {
     m_loaded = r;
     const QDate today = QDate::currentDate();
     NumeE->setText(r.nume);
@@ -250,7 +250,7 @@ void TAddMembruF::showRecord(const MemberRecord &r) {
     updatePanels();
 }
 
-void TAddMembruF::reset(const MemberRecord &fresh, const MemberLists &lists) {
+void MemberDialog::reset(const MemberRecord &fresh, const MemberLists &lists) {
     fillList(CIElibCB, lists.issuers);
     fillList(GradinitaCB, lists.schools);
     fillList(ClasaCB, lists.classes);
@@ -259,9 +259,9 @@ void TAddMembruF::reset(const MemberRecord &fresh, const MemberLists &lists) {
     showRecord(fresh);
 }
 
-void TAddMembruF::load(const MemberRecord &r) { showRecord(r); }
+void MemberDialog::load(const MemberRecord &r) { showRecord(r); }
 
-MemberRecord TAddMembruF::values() const {
+MemberRecord MemberDialog::values() const {
     MemberRecord r = m_loaded; // a relationship or occupation code outside the lists stays as stored
     r.nume = NumeE->text();
     r.cnpdata = CNPE->text();
@@ -286,13 +286,13 @@ MemberRecord TAddMembruF::values() const {
     return r;
 }
 
-void TAddMembruF::CNPEChange() {
+void MemberDialog::CNPEChange() {
     const MemberExpiry e = expiryForCnp(CNPE->text(), QDate::currentDate());
     ExpiraDT->setDate(e.date);
     MotivCB->setEditText(e.reason);
 }
 
-void TAddMembruF::updatePanels() {
+void MemberDialog::updatePanels() {
     const MemberRecord r = values();
     SitScolP->setVisible(schoolPanelVisible(r.rudacod));
     AbsenteL->setVisible(!SuspendatCB->isChecked());
@@ -300,7 +300,7 @@ void TAddMembruF::updatePanels() {
     TSGP->setVisible(voucherPanelVisible(r.ocupcod));
 }
 
-bool TAddMembruF::execute(const QString &heading, const Check &check, MemberRecord &r) {
+bool MemberDialog::execute(const QString &heading, const Check &check, MemberRecord &r) {
     Titlu->setText(heading);
     m_check = check;
     NumeE->setFocus(Qt::OtherFocusReason);
@@ -311,7 +311,7 @@ bool TAddMembruF::execute(const QString &heading, const Check &check, MemberReco
     return saved;
 }
 
-void TAddMembruF::MemoreazaBClick() {
+void MemberDialog::MemoreazaBClick() {
     MemberRecord r = values();
     CuantumVE->setText(QString::number(r.cuantumv));
     CuantumAE->setText(QString::number(r.cuantuma));
@@ -322,7 +322,7 @@ void TAddMembruF::MemoreazaBClick() {
     accept();
 }
 
-void TAddMembruF::StergeFormularBClick() {
+void MemberDialog::StergeFormularBClick() {
     showRecord(m_fresh);
     NumeE->setFocus(Qt::OtherFocusReason);
 }

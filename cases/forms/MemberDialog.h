@@ -1,8 +1,8 @@
 #pragma once
-// TAddMembruF "Vuzudadev": the member dialog. It shows and collects the values
+// MemberDialog "Vuzudadev": the member dialog. It shows and collects the values
 // of one family member; the rules (codes, panels, reduction, expiry, checks,
 // statements) are in cases/MemberCodes.h and cases/Members.h, and the inquiry
-// editor drives it through MemberDialog.
+// editor drives it through MemberView.
 #include "cases/Members.h"
 
 #include <QDialog>
@@ -17,16 +17,16 @@ class QPushButton;
 
 namespace kvt::cases {
 
-class TCNPEdit;
+class PersonalCodeEdit;
 
-class TAddMembruF : public QDialog, public MemberDialog {
+class MemberDialog : public QDialog, public MemberView {
     Q_OBJECT
 public:
-    explicit TAddMembruF(QWidget *parent = nullptr);
+    explicit MemberDialog(QWidget *parent = nullptr);
 
     QLabel *Titlu = nullptr;          // "Adauga membru" / "Modificare membru"
     QLineEdit *NumeE = nullptr;       // "Nume si prenume"
-    TCNPEdit *CNPE = nullptr;         // "C.N.P."
+    PersonalCodeEdit *CNPE = nullptr;         // "C.N.P."
     QComboBox *RudaCB = nullptr;      // "Relatia de rudenie"
     QComboBox *OcupCB = nullptr;      // "Ocupatia"
     QLineEdit *VenCodVE = nullptr;    // "Sursa (codul VEN)"
@@ -52,7 +52,7 @@ public:
     QPushButton *RenuntB = nullptr;         // "&Renunt"
     QPushButton *StergeFormularB = nullptr; // "&Sterge formular"
 
-    // MemberDialog
+    // MemberView
     void reset(const MemberRecord &fresh, const MemberLists &lists) override;
     void load(const MemberRecord &r) override;
     bool execute(const QString &heading, const Check &check, MemberRecord &r) override;

@@ -1,6 +1,6 @@
 #include "cases/forms/QueryModel.h"
 
-#include "store/Query.h"
+#include "store/engine/Query.h"
 
 #include <QDate>
 

@@ -1,11 +1,11 @@
 #include "documents/forms/CaseDocumentForms.h"
 
 #include "cases/Inquiries.h"
-#include "cases/forms/AnchetaU.h"
+#include "cases/forms/CaseScreenWindow.h"
 #include "cases/forms/CaseForms.h"
 #include "documents/CalculationSheet.h"
 #include "documents/CaseDocuments.h"
-#include "documents/forms/FReferat.h"
+#include "documents/forms/ReferatDialog.h"
 
 #include <QAction>
 #include <QPointer>
@@ -19,17 +19,17 @@ TRTFReplace &caseScreenFiller() {
     static TRTFReplace filler;
     return filler;
 }
-QPointer<TFReferat> &referat() {
-    static QPointer<TFReferat> form;
+QPointer<ReferatDialog> &referat() {
+    static QPointer<ReferatDialog> form;
     return form;
 }
 } // namespace
 
-TFReferat *referatForm() { return referat(); }
+ReferatDialog *referatForm() { return referat(); }
 
 void createDocumentForms(cases::CaseForms &forms) {
-    cases::TAnchetaF *screen = forms.AnchetaF;
-    auto *form = new TFReferat(screen);
+    cases::CaseScreenWindow *screen = forms.AnchetaF;
+    auto *form = new ReferatDialog(screen);
     referat() = form;
     screen->setOperation(screen->ListCereAnexa1, [screen] {
         ListCerere(screen->screen(), caseScreenFiller(), ApplicationModel::Full);

@@ -8,12 +8,12 @@ struct CaseForms;
 
 namespace kvt::documents {
 
-class TFReferat;
+class ReferatDialog;
 
 // Creates the referat form (owned by the case screen), gives the buttons their
 // operations and sets the inquiry print hook.
 void createDocumentForms(cases::CaseForms &forms);
 // The referat form, once created.
-TFReferat *referatForm();
+ReferatDialog *referatForm();
 
 } // namespace kvt::documents

@@ -1,6 +1,6 @@
-#include "documents/forms/FReferat.h"
+#include "documents/forms/ReferatDialog.h"
 
-#include "shell/Formats.h"
+#include "platform/Formats.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,13 +23,13 @@ QSpinBox *number(QWidget *parent, const char *name, int maximum) {
 QDateEdit *date(QWidget *parent, const char *name) {
     auto *d = new QDateEdit(parent);
     d->setObjectName(QLatin1String(name));
-    d->setDisplayFormat(QLatin1String(shell::kDateFormat));
+    d->setDisplayFormat(QLatin1String(platform::kDateFormat));
     d->setCalendarPopup(true);
     return d;
 }
 } // namespace
 
-TFReferat::TFReferat(QWidget *parent) : QDialog(parent) {
+ReferatDialog::ReferatDialog(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FReferat"));
     setWindowTitle(QStringLiteral("Vuzudadev"));
     setModal(true);
@@ -72,11 +72,11 @@ TFReferat::TFReferat(QWidget *parent) : QDialog(parent) {
     layout->addLayout(form);
     layout->addLayout(buttons);
 
-    connect(LbButton1, &QPushButton::clicked, this, &TFReferat::LbButton1Click);
+    connect(LbButton1, &QPushButton::clicked, this, &ReferatDialog::LbButton1Click);
     connect(RenuntB, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TFReferat::prepare(const ReferatValues &start) {
+void ReferatDialog::prepare(const ReferatValues &start) {
     const QDate today = QDate::currentDate();
     Azi->setDate(today);
     DeLa->setDate(today.addDays(7));
@@ -88,7 +88,7 @@ void TFReferat::prepare(const ReferatValues &start) {
     Suma2->setValue(int(start.suma2));
 }
 
-ReferatValues TFReferat::values() const {
+ReferatValues ReferatDialog::values() const {
     ReferatValues v;
     v.action = TipRef->currentText();
     v.dela = DeLa->date();
@@ -102,7 +102,7 @@ ReferatValues TFReferat::values() const {
     return v;
 }
 
-void TFReferat::LbButton1Click() {
+void ReferatDialog::LbButton1Click() {
     if (printReferat(values(), applicant, RTFReplace1))
         Nr->setValue(Nr->value() + 1);
 }

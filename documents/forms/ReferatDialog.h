@@ -1,5 +1,5 @@
 #pragma once
-// TFReferat "Vuzudadev": the referat form. The case screen sets the children
+// ReferatDialog "Vuzudadev": the referat form. The case screen sets the children
 // counts and the amounts, then shows it; "Listeaza referat" prints the referat
 // (documents/CaseDocuments.h, printReferat), "&Renunt" closes it.
 #include "documents/CaseDocuments.h"
@@ -14,10 +14,10 @@ class QSpinBox;
 
 namespace kvt::documents {
 
-class TFReferat : public QDialog {
+class ReferatDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TFReferat(QWidget *parent = nullptr);
+    explicit ReferatDialog(QWidget *parent = nullptr);
 
     QComboBox *TipRef = nullptr; // the action
     QDateEdit *DeLa = nullptr;   // from when it applies

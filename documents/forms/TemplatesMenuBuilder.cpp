@@ -1,6 +1,7 @@
 #include "documents/forms/TemplatesMenuBuilder.h"
 
 #include "documents/Templates.h"
+#include "documents/TemplatesMenu.h"
 
 #include <QMenu>
 

@@ -1,7 +1,7 @@
-#include "settings/forms/EditPassU.h"
+#include "settings/forms/NewPasswordDialog.h"
 
 #include "settings/AdminPassword.h"
-#include "shell/forms/EditHelpers.h"
+#include "widgets/EditHelpers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 
 namespace kvt {
 
-TEditPassF::TEditPassF(QWidget *parent) : QDialog(parent) {
+NewPasswordDialog::NewPasswordDialog(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("EditPassF"));
     setWindowTitle(QStringLiteral("Schimbare parola"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -26,7 +26,7 @@ TEditPassF::TEditPassF(QWidget *parent) : QDialog(parent) {
     Memoreaza->setObjectName(QStringLiteral("Memoreaza"));
     Renunt = new QPushButton(QStringLiteral("&Renunt"), this);
     Renunt->setObjectName(QStringLiteral("Renunt"));
-    connect(Memoreaza, &QPushButton::clicked, this, &TEditPassF::MemoreazaClick);
+    connect(Memoreaza, &QPushButton::clicked, this, &NewPasswordDialog::MemoreazaClick);
     connect(Renunt, &QPushButton::clicked, this, &QDialog::reject);
     enterMovesOn(this);
 
@@ -42,12 +42,12 @@ TEditPassF::TEditPassF(QWidget *parent) : QDialog(parent) {
     setFixedSize(340, 110);
 }
 
-void TEditPassF::prepare() {
+void NewPasswordDialog::prepare() {
     PassN->clear();
     PassN->setFocus();
 }
 
-void TEditPassF::MemoreazaClick() {
+void NewPasswordDialog::MemoreazaClick() {
     QString text = PassN->text();
     const bool ok = settings::memorizeNewPassword(text);
     PassN->setText(text);
@@ -55,7 +55,7 @@ void TEditPassF::MemoreazaClick() {
         accept();
 }
 
-std::optional<QString> TEditPassF::newPassword() {
+std::optional<QString> NewPasswordDialog::newPassword() {
     prepare();
     if (exec() != QDialog::Accepted)
         return std::nullopt;

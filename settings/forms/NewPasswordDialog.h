@@ -1,5 +1,5 @@
 #pragma once
-// The new-password dialog TEditPassF "Schimbare parola" (the remote backup's
+// The new-password dialog NewPasswordDialog "Schimbare parola" (the remote backup's
 // service password).
 #include <QDialog>
 
@@ -10,10 +10,10 @@ class QPushButton;
 
 namespace kvt {
 
-class TEditPassF : public QDialog {
+class NewPasswordDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TEditPassF(QWidget *parent = nullptr);
+    explicit NewPasswordDialog(QWidget *parent = nullptr);
 
     // New password(): opens with an empty field; the reduced text when
     // "&Memoreaza" closed it, nothing on "&Renunt" or Esc.

@@ -1,6 +1,6 @@
-#include "settings/forms/Unit5.h"
+#include "settings/forms/PasswordPrompt.h"
 
-#include "shell/forms/EditHelpers.h"
+#include "widgets/EditHelpers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 
 namespace kvt {
 
-TForm5::TForm5(QWidget *parent) : QDialog(parent) {
+PasswordPrompt::PasswordPrompt(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Autentificare"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
@@ -48,14 +48,14 @@ TForm5::TForm5(QWidget *parent) : QDialog(parent) {
     setFixedSize(320, 110);
 }
 
-void TForm5::prepare(const QString &caption, const QString &label) {
+void PasswordPrompt::prepare(const QString &caption, const QString &label) {
     setWindowTitle(caption);
     Label1->setText(label);
     Edit1->clear();
     Edit1->setFocus();
 }
 
-std::optional<QString> TForm5::askPassword(const QString &caption, const QString &label) {
+std::optional<QString> PasswordPrompt::askPassword(const QString &caption, const QString &label) {
     prepare(caption, label);
     if (exec() != QDialog::Accepted)
         return std::nullopt;

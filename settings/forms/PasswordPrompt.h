@@ -1,5 +1,5 @@
 #pragma once
-// The password prompt TForm5 "Autentificare": a label, a masked field and the
+// The password prompt PasswordPrompt "Autentificare": a label, a masked field and the
 // buttons "&Verifica" and "&Renunt".
 #include <QDialog>
 
@@ -11,10 +11,10 @@ class QPushButton;
 
 namespace kvt {
 
-class TForm5 : public QDialog {
+class PasswordPrompt : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm5(QWidget *parent = nullptr);
+    explicit PasswordPrompt(QWidget *parent = nullptr);
 
     // Ask password(caption, label): the field's text when "&Verifica" closed
     // the prompt, nothing when it was cancelled (also Esc).

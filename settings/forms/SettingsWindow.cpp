@@ -1,9 +1,9 @@
-#include "settings/forms/Unit4.h"
+#include "settings/forms/SettingsWindow.h"
 
+#include "platform/ProgramEnd.h"
 #include "settings/AdminPassword.h"
 #include "settings/SettingsForm.h"
-#include "shell/forms/AppForms.h"
-#include "shell/forms/EditHelpers.h"
+#include "widgets/EditHelpers.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -58,7 +58,7 @@ QLabel *columnTitle(const QString &text, QWidget *parent) {
 
 } // namespace
 
-TForm4::TForm4(QWidget *parent) : QDialog(parent) {
+SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Setari"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -235,13 +235,13 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent) {
     enterFocuses(Edit2, Edit3);
     enterClicks(Edit3, BitBtn1);
 
-    connect(Salveaza, &QPushButton::clicked, this, &TForm4::SalveazaClick);
+    connect(Salveaza, &QPushButton::clicked, this, &SettingsWindow::SalveazaClick);
     connect(Renunt, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SelCaleSB, &QToolButton::clicked, this, &TForm4::SelCaleSBClick);
-    connect(DelCaleSB, &QToolButton::clicked, this, &TForm4::DelCaleSBClick);
-    connect(ModiCaleB, &QToolButton::clicked, this, &TForm4::ModiCaleBClick);
-    connect(DelCaleB, &QToolButton::clicked, this, &TForm4::DelCaleBClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm4::BitBtn1Click);
+    connect(SelCaleSB, &QToolButton::clicked, this, &SettingsWindow::SelCaleSBClick);
+    connect(DelCaleSB, &QToolButton::clicked, this, &SettingsWindow::DelCaleSBClick);
+    connect(ModiCaleB, &QToolButton::clicked, this, &SettingsWindow::ModiCaleBClick);
+    connect(DelCaleB, &QToolButton::clicked, this, &SettingsWindow::DelCaleBClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &SettingsWindow::BitBtn1Click);
     connect(Explicatii, &QPushButton::clicked, this, [this] {
         if (m_explanations)
             m_explanations();
@@ -250,12 +250,12 @@ TForm4::TForm4(QWidget *parent) : QDialog(parent) {
     showFields();
 }
 
-void TForm4::setExplanations(std::function<void()> open) {
+void SettingsWindow::setExplanations(std::function<void()> open) {
     m_explanations = std::move(open);
     Explicatii->setEnabled(static_cast<bool>(m_explanations));
 }
 
-void TForm4::setTemplatesMenu(QMenu *menu) {
+void SettingsWindow::setTemplatesMenu(QMenu *menu) {
     ModeleListare->setEnabled(menu != nullptr);
     disconnect(ModeleListare, &QPushButton::clicked, nullptr, nullptr);
     if (menu)
@@ -263,7 +263,7 @@ void TForm4::setTemplatesMenu(QMenu *menu) {
                 [this, menu] { menu->popup(ModeleListare->mapToGlobal(QPoint(0, ModeleListare->height()))); });
 }
 
-void TForm4::showFields() {
+void SettingsWindow::showFields() {
     const settings::SettingsFields &f = settings::formFields();
     NumeConsiliu->setText(f.numeConsiliu);
     Localitatea->setText(f.localitatea);
@@ -283,7 +283,7 @@ void TForm4::showFields() {
     TSG->setText(f.tsg);
 }
 
-void TForm4::takeFields() {
+void SettingsWindow::takeFields() {
     settings::SettingsFields &f = settings::formFields();
     f.numeConsiliu = NumeConsiliu->text();
     f.localitatea = Localitatea->text();
@@ -303,13 +303,13 @@ void TForm4::takeFields() {
     f.tsg = TSG->text();
 }
 
-void TForm4::showEvent(QShowEvent *event) {
+void SettingsWindow::showEvent(QShowEvent *event) {
     showFields();
     QDialog::showEvent(event);
     NumeConsiliu->setFocus();
 }
 
-void TForm4::done(int result) {
+void SettingsWindow::done(int result) {
     QDialog::done(result);
     // Whatever closed the form, it shows the settings files again.
     settings::loadSettings(settings::formFields());
@@ -318,7 +318,7 @@ void TForm4::done(int result) {
     showFields();
 }
 
-void TForm4::SalveazaClick() {
+void SettingsWindow::SalveazaClick() {
     takeFields();
     const settings::FormOutcome outcome = settings::saveAndClose(settings::formFields());
     showFields();
@@ -326,24 +326,24 @@ void TForm4::SalveazaClick() {
         accept();
 }
 
-void TForm4::SelCaleSBClick() {
+void SettingsWindow::SelCaleSBClick() {
     takeFields();
     settings::chooseBackupFolder(settings::formFields());
     showFields();
 }
 
-void TForm4::DelCaleSBClick() {
+void SettingsWindow::DelCaleSBClick() {
     takeFields();
     settings::switchOffBackup(settings::formFields());
     showFields();
 }
 
-void TForm4::endProgramAfterServerChange() {
+void SettingsWindow::endProgramAfterServerChange() {
     accept();
     endProgram();
 }
 
-void TForm4::ModiCaleBClick() {
+void SettingsWindow::ModiCaleBClick() {
     takeFields();
     const auto outcome = settings::chooseServerFolder(settings::formFields());
     showFields();
@@ -351,7 +351,7 @@ void TForm4::ModiCaleBClick() {
         endProgramAfterServerChange();
 }
 
-void TForm4::DelCaleBClick() {
+void SettingsWindow::DelCaleBClick() {
     takeFields();
     const auto outcome = settings::leaveServerFolder(settings::formFields());
     showFields();
@@ -359,7 +359,7 @@ void TForm4::DelCaleBClick() {
         endProgramAfterServerChange();
 }
 
-void TForm4::BitBtn1Click() {
+void SettingsWindow::BitBtn1Click() {
     takeFields();
     const auto result = settings::changePassword(settings::formFields());
     showFields();

@@ -1,5 +1,5 @@
 #pragma once
-// The settings form TForm4 "Setari": office data, the automatic-backup and
+// The settings form SettingsWindow "Setari": office data, the automatic-backup and
 // server folders, the administrator password, the templates and the amount
 // table. The values live in settings::formFields(); every button copies the
 // fields into them, runs one operation of settings/SettingsForm.h or
@@ -22,10 +22,10 @@ namespace settings {
 struct SettingsFields;
 }
 
-class TForm4 : public QDialog {
+class SettingsWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget *parent = nullptr);
+    explicit SettingsWindow(QWidget *parent = nullptr);
 
     QLineEdit *NumeConsiliu = nullptr, *Localitatea = nullptr, *Judet = nullptr, *PrimarE = nullptr,
               *SecretarE = nullptr, *Intocmit = nullptr, *CUI = nullptr;

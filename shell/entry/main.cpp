@@ -2,11 +2,12 @@
 // created once, the start-up window runs the start-up sequence and the main
 // window then holds the message loop.
 #include "shell/SingleInstance.h"
+#include "platform/ProgramEnd.h"
 #include "shell/forms/AppForms.h"
-#include "shell/forms/Application.h"
+#include "shell/forms/KvtApplication.h"
 #include "shell/forms/ScreenshotTour.h"
-#include "shell/forms/Unit1.h"
-#include "shell/forms/Unit3.h"
+#include "shell/forms/StartupWindow.h"
+#include "shell/forms/MainWindow.h"
 
 #include <QTimer>
 
@@ -37,8 +38,8 @@ void comeForward() {
     const kvt::AppForms &forms = kvt::appForms();
     QWidget *window = QApplication::activeModalWidget();
     if (!window)
-        window = forms.Form3 && forms.Form3->isVisible() ? static_cast<QWidget *>(forms.Form3)
-                                                          : static_cast<QWidget *>(forms.Form1);
+        window = forms.mainWindow && forms.mainWindow->isVisible() ? static_cast<QWidget *>(forms.mainWindow)
+                                                          : static_cast<QWidget *>(forms.startupWindow);
     if (!window)
         return;
     if (window->isMinimized())
@@ -67,7 +68,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsSet("KVT_QUIT_AFTER_MS"))
         QTimer::singleShot(qEnvironmentVariableIntValue("KVT_QUIT_AFTER_MS"), &app, kvt::endProgram);
 
-    kvt::appForms().Form1->show();
+    kvt::appForms().startupWindow->show();
     const int result = app.exec();
     kvt::destroyForms();
     return result;

@@ -1,7 +1,7 @@
-#include "shell/forms/Unit2.h"
+#include "shell/forms/AboutDialog.h"
 
-#include "shell/AppState.h"
-#include "shell/forms/ShadowLabel.h"
+#include "platform/AppState.h"
+#include "widgets/ShadowLabel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +9,7 @@
 
 namespace kvt {
 
-TForm2::TForm2(QWidget *parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Despre program"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -18,7 +18,7 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent) {
 
     Titlu = new ShadowLabel(this);
     Titlu->setObjectName(QStringLiteral("Titlu"));
-    Titlu->setText(shell::versionString());
+    Titlu->setText(platform::versionString());
     auto *purpose = new QLabel(
         QStringLiteral("Program pentru evidenta alocatiilor de sustinere a familiei conform HG 778 / 09.10.2013"), this);
     purpose->setWordWrap(true);
@@ -41,6 +41,6 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent) {
     setFixedSize(420, 220);
 }
 
-void TForm2::setVersion(const QString &version) { Titlu->setText(version); }
+void AboutDialog::setVersion(const QString &version) { Titlu->setText(version); }
 
 } // namespace kvt

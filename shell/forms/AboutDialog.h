@@ -1,5 +1,5 @@
 #pragma once
-// The About window TForm2 "Despre program".
+// The About window AboutDialog "Despre program".
 #include <QDialog>
 
 class QPushButton;
@@ -8,10 +8,10 @@ namespace kvt {
 
 class ShadowLabel;
 
-class TForm2 : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget *parent = nullptr);
+    explicit AboutDialog(QWidget *parent = nullptr);
     // The version string into the two title labels.
     void setVersion(const QString &version);
 

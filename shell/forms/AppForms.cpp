@@ -3,18 +3,18 @@
 #include "cases/forms/CaseForms.h"
 #include "documents/Templates.h"
 #include "documents/forms/TemplatesMenuBuilder.h"
-#include "settings/forms/EditPassU.h"
-#include "settings/forms/Unit4.h"
-#include "settings/forms/Unit5.h"
-#include "shell/Folders.h"
-#include "shell/WorkFiles.h"
-#include "shell/forms/Balloon.h"
-#include "shell/forms/ErrorUnit.h"
-#include "shell/forms/Unit1.h"
-#include "shell/forms/Unit2.h"
-#include "shell/forms/Unit3.h"
-#include "shell/forms/Unit7.h"
-#include "shell/forms/WidgetInteraction.h"
+#include "settings/forms/NewPasswordDialog.h"
+#include "settings/forms/SettingsWindow.h"
+#include "settings/forms/PasswordPrompt.h"
+#include "platform/Folders.h"
+#include "platform/WorkFiles.h"
+#include "widgets/Balloon.h"
+#include "widgets/MessageDialog.h"
+#include "shell/forms/StartupWindow.h"
+#include "shell/forms/AboutDialog.h"
+#include "shell/forms/MainWindow.h"
+#include "widgets/ProgressWindow.h"
+#include "widgets/WidgetInteraction.h"
 
 #include <QApplication>
 
@@ -27,43 +27,38 @@ AppForms &appForms() {
 
 void createForms() {
     AppForms &f = appForms();
-    f.Form1 = new TForm1();
-    f.Form2 = new TForm2();
-    f.Form3 = new TForm3();
-    f.Form4 = new TForm4();
-    f.Form4->setExplanations(&documents::openExplanations);
-    f.Form4->setTemplatesMenu(documents::buildTemplatesMenu(f.Form4));
-    f.Form5 = new TForm5();
+    f.startupWindow = new StartupWindow();
+    f.aboutDialog = new AboutDialog();
+    f.mainWindow = new MainWindow();
+    f.settingsWindow = new SettingsWindow();
+    f.settingsWindow->setExplanations(&documents::openExplanations);
+    f.settingsWindow->setTemplatesMenu(documents::buildTemplatesMenu(f.settingsWindow));
+    f.passwordPrompt = new PasswordPrompt();
     // The save/restore window TForm21 comes here.
-    f.Contor = new TContor();
-    f.Erori = new TErori();
+    f.progressWindow = new ProgressWindow();
+    f.messageDialog = new MessageDialog();
     cases::createCaseForms(); // the case screen and its dialogs
     // The report builders, the period dialogs and the remote backup window
     // come here, in program order.
-    f.EditPassF = new TEditPassF();
+    f.newPasswordDialog = new NewPasswordDialog();
     f.balloon = new Balloon();
-    f.interaction = new WidgetInteraction(f.Erori, f.Contor, f.balloon);
+    f.interaction = new WidgetInteraction(f.messageDialog, f.progressWindow, f.balloon);
 }
 
 void destroyForms() {
     AppForms &f = appForms();
     delete f.interaction;
     delete f.balloon;
-    delete f.EditPassF;
+    delete f.newPasswordDialog;
     cases::destroyCaseForms();
-    delete f.Erori;
-    delete f.Contor;
-    delete f.Form5;
-    delete f.Form4;
-    delete f.Form3;
-    delete f.Form2;
-    delete f.Form1;
+    delete f.messageDialog;
+    delete f.progressWindow;
+    delete f.passwordPrompt;
+    delete f.settingsWindow;
+    delete f.mainWindow;
+    delete f.aboutDialog;
+    delete f.startupWindow;
     f = AppForms();
-}
-
-void endProgram() {
-    shell::removeFolderTree(shell::Folders::tempFolder());
-    QCoreApplication::exit(0);
 }
 
 } // namespace kvt

@@ -5,25 +5,25 @@
 namespace kvt {
 
 class Balloon;
-class TContor;
-class TEditPassF;
-class TErori;
-class TForm1;
-class TForm2;
-class TForm3;
-class TForm4;
-class TForm5;
+class ProgressWindow;
+class NewPasswordDialog;
+class MessageDialog;
+class StartupWindow;
+class AboutDialog;
+class MainWindow;
+class SettingsWindow;
+class PasswordPrompt;
 class WidgetInteraction;
 
 struct AppForms {
-    TForm1 *Form1 = nullptr;         // start-up window (the application's main form)
-    TForm2 *Form2 = nullptr;         // About
-    TForm3 *Form3 = nullptr;         // main window
-    TForm4 *Form4 = nullptr;         // settings
-    TForm5 *Form5 = nullptr;         // password prompt
-    TContor *Contor = nullptr;       // progress window
-    TErori *Erori = nullptr;         // message dialog
-    TEditPassF *EditPassF = nullptr; // new-password dialog
+    StartupWindow *startupWindow = nullptr;         // start-up window (the application's main form)
+    AboutDialog *aboutDialog = nullptr;         // About
+    MainWindow *mainWindow = nullptr;         // main window
+    SettingsWindow *settingsWindow = nullptr;         // settings
+    PasswordPrompt *passwordPrompt = nullptr;         // password prompt
+    ProgressWindow *progressWindow = nullptr;       // progress window
+    MessageDialog *messageDialog = nullptr;         // message dialog
+    NewPasswordDialog *newPasswordDialog = nullptr; // new-password dialog
     Balloon *balloon = nullptr;
     WidgetInteraction *interaction = nullptr; // kvt::ui() while the forms live
 };
@@ -34,9 +34,5 @@ AppForms &appForms();
 void createForms();
 // Deletes them again (tests; the program simply ends).
 void destroyForms();
-
-// Ends the program: the Temp folder is deleted with all its content and every
-// event loop is left.
-void endProgram();
 
 } // namespace kvt

@@ -1,4 +1,4 @@
-#include "shell/forms/Pictures.h"
+#include "shell/forms/ButtonPictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
-#include "shell/forms/Application.h"
+#include "shell/forms/KvtApplication.h"
 
-#include "shell/AppState.h"
-#include "shell/Error.h"
+#include "platform/AppState.h"
+#include "platform/Error.h"
 
 #include <QMessageBox>
 #include <QPalette>
@@ -12,7 +12,7 @@
 namespace kvt {
 
 KvtApplication::KvtApplication(int &argc, char **argv) : QApplication(argc, argv) {
-    setApplicationName(shell::applicationTitle());
+    setApplicationName(platform::applicationTitle());
     // Hints on a white background.
     QPalette hints = QToolTip::palette();
     hints.setColor(QPalette::ToolTipBase, Qt::white);
@@ -32,7 +32,7 @@ bool KvtApplication::notify(QObject *receiver, QEvent *event) {
 }
 
 void showStandardError(const QString &message) {
-    QMessageBox box(QMessageBox::Critical, shell::applicationTitle(), message, QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Critical, platform::applicationTitle(), message, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();

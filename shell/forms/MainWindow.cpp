@@ -1,15 +1,16 @@
-#include "shell/forms/Unit3.h"
+#include "shell/forms/MainWindow.h"
 
+#include "platform/ProgramEnd.h"
 #include "settings/AdminPassword.h"
-#include "shell/AppState.h"
-#include "shell/Formats.h"
+#include "platform/AppState.h"
+#include "platform/Formats.h"
 #include "shell/forms/AppForms.h"
-#include "shell/forms/MainHooks.h"
-#include "shell/forms/Pictures.h"
+#include "widgets/MainWindowHooks.h"
+#include "shell/forms/ButtonPictures.h"
 #include "shell/forms/ReportMenu.h"
-#include "shell/forms/Unit2.h"
-#include "settings/forms/Unit4.h"
-#include "settings/forms/Unit5.h"
+#include "shell/forms/AboutDialog.h"
+#include "settings/forms/SettingsWindow.h"
+#include "settings/forms/PasswordPrompt.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,11 +25,11 @@
 
 namespace kvt {
 
-TForm3::TForm3(QWidget *parent)
+MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(shell::versionString());
+    setWindowTitle(platform::versionString());
 
     auto *strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("ToolBar1"));
@@ -81,11 +82,11 @@ TForm3::TForm3(QWidget *parent)
 
     RapMenu = buildReportMenu(this);
 
-    connect(MBut1, &QToolButton::clicked, this, &TForm3::MBut1Click);
-    connect(MBut2, &QToolButton::clicked, this, &TForm3::MBut2Click);
-    connect(MButAdm, &QToolButton::clicked, this, &TForm3::MButAdmClick);
-    connect(MBut3, &QToolButton::clicked, this, &TForm3::MBut3Click);
-    connect(ToolButton3, &QToolButton::clicked, this, &TForm3::ToolButton3Click);
+    connect(MBut1, &QToolButton::clicked, this, &MainWindow::MBut1Click);
+    connect(MBut2, &QToolButton::clicked, this, &MainWindow::MBut2Click);
+    connect(MButAdm, &QToolButton::clicked, this, &MainWindow::MButAdmClick);
+    connect(MBut3, &QToolButton::clicked, this, &MainWindow::MBut3Click);
+    connect(ToolButton3, &QToolButton::clicked, this, &MainWindow::ToolButton3Click);
     connect(ToolButton1, &QToolButton::clicked, this, &QWidget::close);
 
     // Keys: Esc and F12 close; F1 and F2 act as the first two buttons when they
@@ -103,14 +104,14 @@ TForm3::TForm3(QWidget *parent)
 
     Timer1.setSingleShot(true);
     Timer1.setInterval(kShowTimerMs);
-    connect(&Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
+    connect(&Timer1, &QTimer::timeout, this, &MainWindow::Timer1Timer);
 
     refreshLock();
     adjustSize();
     setFixedHeight(sizeHint().height());
 }
 
-QToolButton *TForm3::addButton(const char *name, const QString &caption, const QString &hint, const QIcon &picture) {
+QToolButton *MainWindow::addButton(const char *name, const QString &caption, const QString &hint, const QIcon &picture) {
     auto *button = new QToolButton(centralWidget());
     button->setObjectName(QString::fromLatin1(name));
     button->setText(caption);
@@ -129,17 +130,17 @@ QToolButton *TForm3::addButton(const char *name, const QString &caption, const Q
     return button;
 }
 
-void TForm3::refreshLock() {
-    const bool unlocked = shell::adminUnlocked();
+void MainWindow::refreshLock() {
+    const bool unlocked = platform::adminUnlocked();
     for (QToolButton *button : {MBut1, MBut2, MBut3})
         button->setEnabled(unlocked);
     MButAdm->setIcon(unlocked ? pictures::unlocked() : pictures::locked());
     m_unlockedPicture = unlocked;
 }
 
-void TForm3::whenShown() {
-    DataL->setText(shell::dateText(QDate::currentDate()));
-    Panel2->setText(shell::serverStatusText());
+void MainWindow::whenShown() {
+    DataL->setText(platform::dateText(QDate::currentDate()));
+    Panel2->setText(platform::serverStatusText());
     Timer1.start();
     if (const QScreen *screen = this->screen() ? this->screen() : QApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -151,13 +152,13 @@ void TForm3::whenShown() {
         setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
-void TForm3::showEvent(QShowEvent *event) {
+void MainWindow::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
         whenShown();
 }
 
-void TForm3::changeEvent(QEvent *event) {
+void MainWindow::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
         const auto *change = static_cast<QWindowStateChangeEvent *>(event);
@@ -166,42 +167,42 @@ void TForm3::changeEvent(QEvent *event) {
     }
 }
 
-void TForm3::Timer1Timer() {
+void MainWindow::Timer1Timer() {
     Timer1.stop();
-    if (shell::startApplicationId().isEmpty())
+    if (platform::startApplicationId().isEmpty())
         return;
-    shell::setAdminUnlocked(false);
+    platform::setAdminUnlocked(false);
     refreshLock();
     if (const auto &open = mainWindowHooks().openCaseScreen)
         open();
 }
 
-void TForm3::MBut1Click() {
+void MainWindow::MBut1Click() {
     if (const auto &open = mainWindowHooks().openCaseScreen)
         open();
 }
 
-void TForm3::MBut2Click() { RapMenu->popup(MBut2->mapToGlobal(QPoint(0, MBut2->height()))); }
+void MainWindow::MBut2Click() { RapMenu->popup(MBut2->mapToGlobal(QPoint(0, MBut2->height()))); }
 
-void TForm3::MButAdmClick() {
+void MainWindow::MButAdmClick() {
     settings::AdminCallbacks callbacks;
     callbacks.askPassword = [](const QString &caption, const QString &label) {
-        return appForms().Form5->askPassword(caption, label);
+        return appForms().passwordPrompt->askPassword(caption, label);
     };
-    callbacks.showSettingsForm = [] { appForms().Form4->exec(); };
+    callbacks.showSettingsForm = [] { appForms().settingsWindow->exec(); };
     callbacks.refreshLock = [this] { refreshLock(); };
     settings::unlockOrOpenSettings(callbacks);
 }
 
-void TForm3::MBut3Click() {
+void MainWindow::MBut3Click() {
     const auto &saveRestore = mainWindowHooks().showSaveRestore;
     if (saveRestore && saveRestore())
         endProgram();
 }
 
-void TForm3::ToolButton3Click() { appForms().Form2->exec(); }
+void MainWindow::ToolButton3Click() { appForms().aboutDialog->exec(); }
 
-void TForm3::closeEvent(QCloseEvent *event) {
+void MainWindow::closeEvent(QCloseEvent *event) {
     const auto &backup = mainWindowHooks().automaticBackupAtClose;
     if (backup && !backup()) {
         event->ignore();

@@ -1,5 +1,5 @@
 #pragma once
-// The main window TForm3: the button strip across the top of the screen from
+// The main window MainWindow: the button strip across the top of the screen from
 // which every function starts, its report menu, keys, timer and closing.
 #include <QMainWindow>
 #include <QTimer>
@@ -10,13 +10,13 @@ class QToolButton;
 
 namespace kvt {
 
-class TForm3 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr int kButtonWidth = 90;
     static constexpr int kShowTimerMs = 500;
 
-    explicit TForm3(QWidget *parent = nullptr);
+    explicit MainWindow(QWidget *parent = nullptr);
 
     QToolButton *MBut1 = nullptr;       // "Cereri/Anchete"
     QToolButton *MBut2 = nullptr;       // "Liste / Raport"

@@ -1,16 +1,17 @@
 #include "shell/forms/ScreenshotTour.h"
 
-#include "settings/forms/Unit4.h"
-#include "settings/forms/Unit5.h"
-#include "shell/AppState.h"
-#include "shell/Interaction.h"
+#include "platform/ProgramEnd.h"
+#include "settings/forms/SettingsWindow.h"
+#include "settings/forms/PasswordPrompt.h"
+#include "platform/AppState.h"
+#include "platform/Interaction.h"
 #include "shell/forms/AppForms.h"
-#include "shell/forms/Balloon.h"
-#include "shell/forms/ErrorUnit.h"
-#include "shell/forms/Unit1.h"
-#include "shell/forms/Unit2.h"
-#include "shell/forms/Unit3.h"
-#include "shell/forms/Unit7.h"
+#include "widgets/Balloon.h"
+#include "widgets/MessageDialog.h"
+#include "shell/forms/StartupWindow.h"
+#include "shell/forms/AboutDialog.h"
+#include "shell/forms/MainWindow.h"
+#include "widgets/ProgressWindow.h"
 
 #include <QApplication>
 #include <QAction>
@@ -67,7 +68,7 @@ void save(const QString &path, QWidget *window, const QRect &extra = QRect()) {
 }
 
 void showMessage(int kind, int buttons, const QString &title, const QString &text) {
-    TErori *erori = appForms().Erori;
+    MessageDialog *erori = appForms().messageDialog;
     erori->prepare(title, text, kind, buttons);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         erori->move(screen->availableGeometry().center() - QPoint(erori->width() / 2, erori->height() / 2));
@@ -83,10 +84,10 @@ void startScreenshotTour(const QString &folder) {
     AppForms &f = appForms();
 
     // The start-up window while it waits for its timer.
-    QTimer::singleShot(TForm1::kStartDelayMs / 2, [f, file] { save(file("startup.png"), f.Form1); });
+    QTimer::singleShot(StartupWindow::kStartDelayMs / 2, [f, file] { save(file("startup.png"), f.startupWindow); });
 
     auto &s = tour->steps;
-    s << [f, file] { save(file("main-locked.png"), f.Form3); };
+    s << [f, file] { save(file("main-locked.png"), f.mainWindow); };
     const struct {
         int kind, buttons;
         const char *title, *text, *name;
@@ -104,50 +105,50 @@ void startScreenshotTour(const QString &folder) {
     for (const auto &m : messages) {
         s << [m] { showMessage(m.kind, m.buttons, QString::fromLatin1(m.title), QString::fromLatin1(m.text)); };
         s << [f, file, m] {
-            save(file(m.name), f.Erori);
-            f.Erori->hide();
+            save(file(m.name), f.messageDialog);
+            f.messageDialog->hide();
         };
     }
-    s << [f] { f.Form2->show(); };
+    s << [f] { f.aboutDialog->show(); };
     s << [f, file] {
-        save(file("about.png"), f.Form2);
-        f.Form2->hide();
+        save(file("about.png"), f.aboutDialog);
+        f.aboutDialog->hide();
     };
     s << [f] {
-        f.Form5->prepare(QStringLiteral("IDENTIFICARE ADMIN"), QStringLiteral("PAROLA :"));
-        f.Form5->show();
+        f.passwordPrompt->prepare(QStringLiteral("IDENTIFICARE ADMIN"), QStringLiteral("PAROLA :"));
+        f.passwordPrompt->show();
     };
     s << [f, file] {
-        save(file("password.png"), f.Form5);
-        f.Form5->hide();
+        save(file("password.png"), f.passwordPrompt);
+        f.passwordPrompt->hide();
     };
     s << [f] {
-        shell::setAdminUnlocked(true);
-        f.Form3->refreshLock();
-        f.Form3->activateWindow();
+        platform::setAdminUnlocked(true);
+        f.mainWindow->refreshLock();
+        f.mainWindow->activateWindow();
     };
-    s << [f, file] { save(file("main-unlocked.png"), f.Form3); };
-    s << [f] { f.Form3->MBut2Click(); };
+    s << [f, file] { save(file("main-unlocked.png"), f.mainWindow); };
+    s << [f] { f.mainWindow->MBut2Click(); };
     s << [f] {
-        for (QAction *action : f.Form3->RapMenu->actions())
+        for (QAction *action : f.mainWindow->RapMenu->actions())
             if (action->text() == QLatin1String("Liste POAD"))
-                f.Form3->RapMenu->setActiveAction(action);
+                f.mainWindow->RapMenu->setActiveAction(action);
     };
     s << [f, file] {
-        QRect menu = f.Form3->RapMenu->geometry();
-        for (QMenu *sub : f.Form3->RapMenu->findChildren<QMenu *>())
+        QRect menu = f.mainWindow->RapMenu->geometry();
+        for (QMenu *sub : f.mainWindow->RapMenu->findChildren<QMenu *>())
             if (sub->isVisible())
                 menu = menu.united(sub->geometry());
-        save(file("report-menu.png"), f.Form3, menu.adjusted(0, 0, 40, 0));
-        f.Form3->RapMenu->hide();
+        save(file("report-menu.png"), f.mainWindow, menu.adjusted(0, 0, 40, 0));
+        f.mainWindow->RapMenu->hide();
     };
-    s << [f] { f.Form4->show(); };
-    s << [f, file] { save(file("settings.png"), f.Form4); };
+    s << [f] { f.settingsWindow->show(); };
+    s << [f, file] { save(file("settings.png"), f.settingsWindow); };
     s << [] { ui().balloon(QStringLiteral("Valoare incorecta!"), QStringLiteral("V2")); };
     s << [f, file] {
-        save(file("settings-balloon.png"), f.Form4, f.balloon->frameGeometry());
+        save(file("settings-balloon.png"), f.settingsWindow, f.balloon->frameGeometry());
         f.balloon->hide();
-        f.Form4->hide();
+        f.settingsWindow->hide();
     };
     s << [] {
         ui().progressShow(QStringLiteral("Salvez datele..."), 100);
@@ -155,11 +156,11 @@ void startScreenshotTour(const QString &folder) {
             ui().progressStep();
     };
     s << [f, file] {
-        save(file("progress.png"), f.Contor);
+        save(file("progress.png"), f.progressWindow);
         ui().progressHide();
     };
 
-    QObject::connect(f.Form1, &TForm1::startupFinished, f.Form1, [tour] { QTimer::singleShot(kSettleMs, [tour] { tour->run(); }); });
+    QObject::connect(f.startupWindow, &StartupWindow::startupFinished, f.startupWindow, [tour] { QTimer::singleShot(kSettleMs, [tour] { tour->run(); }); });
 }
 
 } // namespace kvt

@@ -1,12 +1,13 @@
-#include "shell/forms/Unit1.h"
+#include "shell/forms/StartupWindow.h"
 
-#include "shell/AppState.h"
-#include "shell/Error.h"
+#include "platform/ProgramEnd.h"
+#include "platform/AppState.h"
+#include "platform/Error.h"
 #include "shell/forms/AppForms.h"
-#include "shell/forms/Application.h"
-#include "shell/forms/ShadowLabel.h"
-#include "shell/forms/Unit2.h"
-#include "shell/forms/Unit3.h"
+#include "shell/forms/KvtApplication.h"
+#include "widgets/ShadowLabel.h"
+#include "shell/forms/AboutDialog.h"
+#include "shell/forms/MainWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,7 +22,7 @@
 
 namespace kvt {
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+StartupWindow::StartupWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                                                      Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("KVT - Initializare"));
@@ -30,7 +31,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
 
     Titlu = new ShadowLabel(this);
     Titlu->setObjectName(QStringLiteral("Titlu"));
-    Titlu->setText(shell::versionString());
+    Titlu->setText(platform::versionString());
     Descriere = new QLabel(QStringLiteral("Evidenta alocatiilor de sustinere a familiei 2023"), this);
     Descriere->setObjectName(QStringLiteral("Descriere"));
     Descriere->setAlignment(Qt::AlignCenter);
@@ -56,25 +57,25 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOn
 
     Timer1.setSingleShot(true);
     Timer1.setInterval(kStartDelayMs);
-    connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(&Timer1, &QTimer::timeout, this, &StartupWindow::Timer1Timer);
 }
 
-void TForm1::setStatus(const QString &text) { Stare->setText(text); }
+void StartupWindow::setStatus(const QString &text) { Stare->setText(text); }
 
-void TForm1::advance(int by) { ProgressBar1->setValue(qMin(ProgressBar1->maximum(), ProgressBar1->value() + by)); }
+void StartupWindow::advance(int by) { ProgressBar1->setValue(qMin(ProgressBar1->maximum(), ProgressBar1->value() + by)); }
 
-void TForm1::showVersion(const QString &version) {
+void StartupWindow::showVersion(const QString &version) {
     Titlu->setText(version);
     const AppForms &forms = appForms();
-    if (forms.Form2)
-        forms.Form2->setVersion(version);
-    if (forms.Form3)
-        forms.Form3->setWindowTitle(version);
+    if (forms.aboutDialog)
+        forms.aboutDialog->setVersion(version);
+    if (forms.mainWindow)
+        forms.mainWindow->setWindowTitle(version);
 }
 
-void TForm1::processEvents() { QApplication::processEvents(); }
+void StartupWindow::processEvents() { QApplication::processEvents(); }
 
-void TForm1::showEvent(QShowEvent *event) {
+void StartupWindow::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (const QScreen *screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -85,7 +86,7 @@ void TForm1::showEvent(QShowEvent *event) {
     }
 }
 
-void TForm1::Timer1Timer() {
+void StartupWindow::Timer1Timer() {
     Timer1.stop();
     try {
         shell::runPreparation(QApplication::arguments().mid(1), *this);
@@ -99,14 +100,14 @@ void TForm1::Timer1Timer() {
     const std::optional<QString> error = shell::runCompletion(*this);
     hide();
     m_finished = true;
-    if (TForm3 *main = appForms().Form3)
+    if (MainWindow *main = appForms().mainWindow)
         main->show();
     emit startupFinished();
     if (error)
         showStandardError(*error);
 }
 
-void TForm1::closeEvent(QCloseEvent *event) {
+void StartupWindow::closeEvent(QCloseEvent *event) {
     // The start-up window is the application's main form: closing it while it
     // shows (after a failed start) ends the program.
     event->accept();
@@ -114,7 +115,7 @@ void TForm1::closeEvent(QCloseEvent *event) {
         endProgram();
 }
 
-void TForm1::paintEvent(QPaintEvent *) {
+void StartupWindow::paintEvent(QPaintEvent *) {
     QPainter p(this);
     QLinearGradient g(0, 0, 0, height());
     g.setColorAt(0, QColor(0xF4, 0xF6, 0xFB));

@@ -1,8 +1,8 @@
 #pragma once
-// The start-up window TForm1 "KVT - Initializare": shows the version, a status
+// The start-up window StartupWindow "KVT - Initializare": shows the version, a status
 // line and a progress bar while the start-up sequence runs (one second after
 // it first shows), then hides and shows the main window.
-#include "shell/Startup.h"
+#include "shell/StartupSequence.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -14,12 +14,12 @@ namespace kvt {
 
 class ShadowLabel;
 
-class TForm1 : public QWidget, public shell::StartupView {
+class StartupWindow : public QWidget, public shell::StartupView {
     Q_OBJECT
 public:
     static constexpr int kStartDelayMs = 1000;
 
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit StartupWindow(QWidget *parent = nullptr);
 
     ShadowLabel *Titlu = nullptr;       // the version string, with its shadow
     QLabel *Descriere = nullptr;        // "Evidenta alocatiilor de sustinere a familiei 2023"

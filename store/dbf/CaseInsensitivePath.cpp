@@ -2,7 +2,8 @@
 // disk answers to "Cereri.dbf". An exact name is checked first (one stat);
 // otherwise the folder's listing is looked up, kept per folder while the
 // folder's modification time stays the same.
-#include "store/DbfFile.h"
+#include "store/dbf/CaseInsensitivePath.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,8 +1,8 @@
-#include "store/DbfFile.h"
+#include "store/dbf/DbfFile.h"
 
-#include "shell/Error.h"
-#include "store/DbfFormat.h"
-#include "store/DbfWriter.h"
+#include "platform/Error.h"
+#include "store/dbf/DbfFormat.h"
+#include "store/dbf/DbfWriter.h"
 
 #include <QFile>
 

@@ -18,7 +18,8 @@
 //
 // Damaged files (short header, descriptors past the header, record count
 // larger than the file, zero length) raise kvt::Error and are never changed.
-#include "shell/FileLock.h"
+#include "platform/FileLock.h"
+#include "store/dbf/CaseInsensitivePath.h"
 
 #include <QDate>
 #include <QList>
@@ -121,12 +122,5 @@ private:
 
 // Encodes one value for a field; throws kvt::Error when it does not fit.
 QByteArray encodeField(const DbfField &field, const QVariant &value);
-
-// Finds a file in a folder without regard to letter case. Returns the path as
-// it exists on disk, or folder + "/" + name when no such file exists.
-QString findFileCaseInsensitive(const QString &folder, const QString &name);
-// The same for a full path (only the file name part is matched loosely).
-QString resolvePathCaseInsensitive(const QString &path);
-bool fileExistsCaseInsensitive(const QString &path);
 
 } // namespace kvt::store

@@ -1,6 +1,6 @@
-#include "store/DbfFormat.h"
+#include "store/dbf/DbfFormat.h"
 
-#include "shell/Cp1250.h"
+#include "platform/Cp1250.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 // The bytes of a dBase file: header parsing and checking, field decoding and
 // encoding. DbfTable and DbfWriter are built on these; nothing here touches files.
-#include "shell/Error.h"
-#include "store/DbfFile.h"
+#include "platform/Error.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,7 +1,7 @@
-#include "store/DbfWriter.h"
+#include "store/dbf/DbfWriter.h"
 
-#include "shell/Error.h"
-#include "store/DbfFormat.h"
+#include "platform/Error.h"
+#include "store/dbf/DbfFormat.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,7 +4,7 @@
 // commit(), after syncing it to disk. Until then the old table stays as it was;
 // a crash leaves the old table and a stray ".‹name›.kvt-…" file, which the next
 // writer of that table removes once it is an hour old.
-#include "store/DbfFile.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "store/FileStamp.h"
+#include "store/dbf/FileStamp.h"
 
 #include <QFile>
 

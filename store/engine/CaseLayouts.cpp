@@ -1,4 +1,4 @@
-#include "store/CaseLayouts.h"
+#include "store/engine/CaseLayouts.h"
 
 namespace kvt::store {
 namespace {

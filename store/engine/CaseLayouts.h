@@ -2,7 +2,7 @@
 // The layouts of the four case tables (applications, inquiries, family members,
 // decisions): field order, kinds and widths, the file names they are created and
 // opened under, and their creation statements.
-#include "store/DbfFile.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QList>
 #include <QString>

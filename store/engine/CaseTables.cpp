@@ -1,11 +1,11 @@
-#include "store/CaseTables.h"
+#include "store/engine/CaseTables.h"
 
 #include "settings/Settings.h"
-#include "shell/Folders.h"
-#include "store/CaseLayouts.h"
-#include "store/Database.h"
-#include "store/DbfFile.h"
-#include "store/StatementText.h"
+#include "platform/Folders.h"
+#include "store/engine/CaseLayouts.h"
+#include "store/engine/Database.h"
+#include "store/dbf/DbfFile.h"
+#include "store/sql/StatementText.h"
 
 namespace kvt::store {
 
@@ -18,7 +18,7 @@ void createMissingCaseTables(const QString &dataFolder, Database &db) {
     }
 }
 
-void createMissingCaseTables() { createMissingCaseTables(shell::Folders::dataFolder(), Database::shared()); }
+void createMissingCaseTables() { createMissingCaseTables(platform::Folders::dataFolder(), Database::shared()); }
 
 void createMembersTable(const QString &path, Database &db) {
     if (!fileExistsCaseInsensitive(path))
@@ -41,7 +41,7 @@ void seedIdentifierCounters(const QString &dataFolder, Database &db) {
     }
 }
 
-void seedIdentifierCounters() { seedIdentifierCounters(shell::Folders::dataFolder(), Database::shared()); }
+void seedIdentifierCounters() { seedIdentifierCounters(platform::Folders::dataFolder(), Database::shared()); }
 
 QString takeNextIdentifier(const QString &name) { return settings::counterTakeNext(name); }
 

@@ -16,7 +16,7 @@
 //
 // One engine per process is enough (Database::shared()); it is used from one
 // thread at a time.
-#include "store/ResultSet.h"
+#include "store/engine/ResultSet.h"
 
 #include <QStringList>
 

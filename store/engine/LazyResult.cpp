@@ -1,9 +1,9 @@
-#include "store/LazyResult.h"
+#include "store/engine/LazyResult.h"
 
-#include "shell/Error.h"
-#include "store/SqlAst.h"
-#include "store/SqlToSqlite.h"
-#include "store/SqliteConnection.h"
+#include "platform/Error.h"
+#include "store/sql/SqlAst.h"
+#include "store/sql/SqlToSqlite.h"
+#include "store/engine/SqliteConnection.h"
 
 namespace kvt::store {
 namespace {

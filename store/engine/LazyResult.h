@@ -16,9 +16,9 @@
 //
 // Any other SELECT (joins, DISTINCT, grouping, computed columns, anything that
 // could fail while rows are read) is read whole when it runs, as before.
-#include "store/FilterExpr.h"
-#include "store/ResultSet.h"
-#include "store/TableCache.h"
+#include "store/sql/FilterExpr.h"
+#include "store/engine/ResultSet.h"
+#include "store/engine/TableCache.h"
 
 #include <QList>
 #include <QString>

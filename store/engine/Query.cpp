@@ -1,9 +1,9 @@
-#include "store/Query.h"
+#include "store/engine/Query.h"
 
-#include "shell/Error.h"
-#include "store/Database.h"
-#include "store/LazyResult.h"
-#include "store/SqlValues.h"
+#include "platform/Error.h"
+#include "store/engine/Database.h"
+#include "store/engine/LazyResult.h"
+#include "store/sql/SqlValues.h"
 
 #include <QDate>
 

@@ -19,8 +19,8 @@
 // members of every inquiry and showing those of one costs a lookup, not
 // 160,000 rows. Everything else (filter off, other comparisons, allRows())
 // reads all rows once and filters them here.
-#include "store/FilterExpr.h"
-#include "store/ResultSet.h"
+#include "store/sql/FilterExpr.h"
+#include "store/engine/ResultSet.h"
 
 #include <QDate>
 #include <QStringList>

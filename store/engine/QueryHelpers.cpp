@@ -1,13 +1,13 @@
-#include "store/QueryHelpers.h"
+#include "store/engine/QueryHelpers.h"
 
-#include "shell/Error.h"
-#include "shell/Folders.h"
-#include "shell/WorkFiles.h"
-#include "store/Database.h"
-#include "store/DbfFile.h"
-#include "store/Query.h"
-#include "store/StatementText.h"
-#include "store/TableLock.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/WorkFiles.h"
+#include "store/engine/Database.h"
+#include "store/dbf/DbfFile.h"
+#include "store/engine/Query.h"
+#include "store/sql/StatementText.h"
+#include "store/engine/TableLock.h"
 
 namespace kvt::store {
 
@@ -76,9 +76,9 @@ QStringList tidyLines(const QStringList &lines) {
 QString joinLines(const QStringList &lines) { return lines.join(QString()); }
 
 QString latestInquiryWorkTable(const QString &dataFolder, Database &db) {
-    const QString path = shell::uniqueWorkFile(QStringLiteral("idAnchet"), QStringLiteral(".dbf"));
+    const QString path = platform::uniqueWorkFile(QStringLiteral("idAnchet"), QStringLiteral(".dbf"));
     if (path.isEmpty())
-        throw Error(QStringLiteral("Nu pot crea tabela de lucru idAnchet in %1").arg(shell::Folders::programFolder()));
+        throw Error(QStringLiteral("Nu pot crea tabela de lucru idAnchet in %1").arg(platform::Folders::programFolder()));
     db.execute({QStringLiteral("CREATE TABLE ") + quoted(path),
                 QStringLiteral("(IDCERERE DECIMAL(10,0), IDANCHET DECIMAL(10,0))")});
     const ResultSet rows = db.select({QStringLiteral("SELECT IDCERERE, IDANCHET, LADATA FROM ") +
@@ -101,6 +101,6 @@ QString latestInquiryWorkTable(const QString &dataFolder, Database &db) {
     return path;
 }
 
-QString latestInquiryWorkTable() { return latestInquiryWorkTable(shell::Folders::dataFolder(), Database::shared()); }
+QString latestInquiryWorkTable() { return latestInquiryWorkTable(platform::Folders::dataFolder(), Database::shared()); }
 
 } // namespace kvt::store

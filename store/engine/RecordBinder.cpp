@@ -1,8 +1,8 @@
-#include "store/RecordBinder.h"
+#include "store/engine/RecordBinder.h"
 
-#include "shell/Cp1250.h"
-#include "store/DbfFormat.h"
-#include "store/SqliteConnection.h"
+#include "platform/Cp1250.h"
+#include "store/dbf/DbfFormat.h"
+#include "store/engine/SqliteConnection.h"
 
 #include <array>
 #include <cstring>

@@ -4,7 +4,7 @@
 // UTF-8 without intermediate strings, plain whole numbers and dates are read
 // from their digits; anything unusual goes through the codec's own decoder, so
 // the copy always holds exactly what DbfTable reads.
-#include "store/DbfFile.h"
+#include "store/dbf/DbfFile.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "store/ResultSet.h"
+#include "store/engine/ResultSet.h"
 
-#include "store/SqlValues.h"
-#include "store/SqliteConnection.h"
+#include "store/sql/SqlValues.h"
+#include "store/engine/SqliteConnection.h"
 
 #include <QDate>
 

@@ -3,7 +3,7 @@
 // (so later statements never change what an open result shows). Compact:
 // eight bytes per cell plus one text pool; values are made on access.
 // Copies share the rows.
-#include "store/SqlTypes.h"
+#include "store/sql/SqlTypes.h"
 
 #include <QByteArray>
 #include <QStringList>

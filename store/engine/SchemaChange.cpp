@@ -1,9 +1,9 @@
-#include "store/SchemaChange.h"
+#include "store/engine/SchemaChange.h"
 
-#include "shell/Error.h"
-#include "store/DbfFile.h"
-#include "store/TableCache.h"
-#include "store/TableLock.h"
+#include "platform/Error.h"
+#include "store/dbf/DbfFile.h"
+#include "store/engine/TableCache.h"
+#include "store/engine/TableLock.h"
 
 namespace kvt::store {
 

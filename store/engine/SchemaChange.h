@@ -2,7 +2,7 @@
 // Statements and operations that write a whole new table file (a temporary
 // file renamed over the old one, so a crash leaves the old or the new table):
 // CREATE TABLE, ALTER TABLE with several ADD/DROP, and pack.
-#include "store/SqlAst.h"
+#include "store/sql/SqlAst.h"
 
 namespace kvt::store {
 

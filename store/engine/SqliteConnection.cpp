@@ -1,9 +1,9 @@
-#include "store/SqliteConnection.h"
+#include "store/engine/SqliteConnection.h"
 
-#include "shell/Cp1250.h"
-#include "shell/Error.h"
-#include "store/SqlToSqlite.h"
-#include "store/SqlValues.h"
+#include "platform/Cp1250.h"
+#include "platform/Error.h"
+#include "store/sql/SqlToSqlite.h"
+#include "store/sql/SqlValues.h"
 
 #include <QDate>
 

@@ -3,7 +3,7 @@
 // the generated SQL: prepared statements (kept for reuse by their text), value
 // binding, typed reading, and the engine's own SQL functions (Romanian upper
 // case, date text conversions). LIKE is case-sensitive on this connection.
-#include "store/SqlTypes.h"
+#include "store/sql/SqlTypes.h"
 
 #include <QHash>
 #include <QList>

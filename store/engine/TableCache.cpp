@@ -1,10 +1,10 @@
-#include "store/TableCache.h"
+#include "store/engine/TableCache.h"
 
-#include "shell/Error.h"
-#include "store/DbfFile.h"
-#include "store/RecordBinder.h"
-#include "store/SqlToSqlite.h"
-#include "store/SqliteConnection.h"
+#include "platform/Error.h"
+#include "store/dbf/DbfFile.h"
+#include "store/engine/RecordBinder.h"
+#include "store/sql/SqlToSqlite.h"
+#include "store/engine/SqliteConnection.h"
 
 #include <QSet>
 

@@ -10,8 +10,8 @@
 // INTEGER for N without decimals, REAL for N with decimals and F, INTEGER
 // Julian day for D, 0/1 for L; blank numbers, dates and logicals are NULL.
 // Deleted records are not copied.
-#include "store/FileStamp.h"
-#include "store/SqlAst.h"
+#include "store/dbf/FileStamp.h"
+#include "store/sql/SqlAst.h"
 
 #include <QHash>
 #include <QList>

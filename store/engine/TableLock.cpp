@@ -1,6 +1,6 @@
-#include "store/TableLock.h"
+#include "store/engine/TableLock.h"
 
-#include "shell/Error.h"
+#include "platform/Error.h"
 
 #include <QElapsedTimer>
 #include <QFile>

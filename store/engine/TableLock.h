@@ -8,7 +8,7 @@
 // checked against the file the path names once it is granted, and taken again
 // on the new file when they differ, so a statement never works on a file that
 // is no longer the table.
-#include "shell/FileLock.h"
+#include "platform/FileLock.h"
 
 #include <QString>
 

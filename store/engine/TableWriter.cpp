@@ -1,10 +1,10 @@
-#include "store/TableWriter.h"
+#include "store/engine/TableWriter.h"
 
-#include "store/DbfFile.h"
-#include "store/SqlToSqlite.h"
-#include "store/SqlValues.h"
-#include "store/SqliteConnection.h"
-#include "store/TableCache.h"
+#include "store/dbf/DbfFile.h"
+#include "store/sql/SqlToSqlite.h"
+#include "store/sql/SqlValues.h"
+#include "store/engine/SqliteConnection.h"
+#include "store/engine/TableCache.h"
 
 namespace kvt::store {
 namespace {

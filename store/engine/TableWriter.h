@@ -5,7 +5,7 @@
 // written; then the records go to the file one by one (in place, deletion flag,
 // or appended) and the in-memory copy is patched to match the file.
 // The caller holds the exclusive lock of the target and has resolved the statement.
-#include "store/SqlAst.h"
+#include "store/sql/SqlAst.h"
 
 namespace kvt::store {
 

@@ -1,8 +1,8 @@
-#include "store/FilterExpr.h"
+#include "store/sql/FilterExpr.h"
 
-#include "shell/Error.h"
-#include "store/SqlLexer.h"
-#include "store/SqlValues.h"
+#include "platform/Error.h"
+#include "store/sql/SqlLexer.h"
+#include "store/sql/SqlValues.h"
 
 #include <QDate>
 

@@ -7,7 +7,7 @@
 // without regard to letter case. Values are read as the field's type: dates
 // written 'dd.MM.yyyy' compare as dates, numbers as numbers; a blank value
 // matches a field without value. Other text comparisons are case-sensitive.
-#include "store/ResultSet.h"
+#include "store/engine/ResultSet.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "store/IndexHints.h"
+#include "store/sql/IndexHints.h"
 
 namespace kvt::store::sql {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The fields a statement looks up by equality (x = value, x IN (...), joins
 // a.x = b.y): worth an index on the in-memory copy of a large table.
-#include "store/SqlAst.h"
+#include "store/sql/SqlAst.h"
 
 #include <QList>
 #include <QPair>

@@ -1,4 +1,4 @@
-#include "store/SqlAst.h"
+#include "store/sql/SqlAst.h"
 
 namespace kvt::store::sql {
 namespace {

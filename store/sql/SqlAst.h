@@ -1,8 +1,8 @@
 #pragma once
 // The syntax tree of one statement, as the parser builds it and the resolver
 // annotates it (types, tables, fields, constants read as dates or numbers).
-#include "store/DbfFile.h"
-#include "store/SqlTypes.h"
+#include "store/dbf/DbfFile.h"
+#include "store/sql/SqlTypes.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "store/SqlLexer.h"
+#include "store/sql/SqlLexer.h"
 
 namespace kvt::store::sql {
 namespace {

@@ -3,7 +3,7 @@
 // tabs or line breaks. Double-quoted tokens are table paths or text constants
 // (the parser decides by position); inside them a doubled quote "" stands for
 // one ". Single-quoted texts are accepted as text constants too.
-#include "store/SqlTypes.h"
+#include "store/sql/SqlTypes.h"
 
 #include <QList>
 #include <QString>

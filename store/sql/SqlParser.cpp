@@ -1,6 +1,6 @@
-#include "store/SqlParser.h"
+#include "store/sql/SqlParser.h"
 
-#include "store/SqlLexer.h"
+#include "store/sql/SqlLexer.h"
 
 namespace kvt::store::sql {
 namespace {

@@ -7,7 +7,7 @@
 //   CREATE TABLE "path" (NAME CHAR(n) | DECIMAL(n[,m]) | DATE, ...)
 //   ALTER TABLE "path" ADD NAME type | DROP NAME [, ...]
 // Keywords are case-insensitive. Tables are double-quoted paths in table position.
-#include "store/SqlAst.h"
+#include "store/sql/SqlAst.h"
 
 namespace kvt::store::sql {
 

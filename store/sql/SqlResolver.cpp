@@ -1,6 +1,6 @@
-#include "store/SqlResolver.h"
+#include "store/sql/SqlResolver.h"
 
-#include "store/SqlValues.h"
+#include "store/sql/SqlValues.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -3,7 +3,7 @@
 // every expression, and how each constant is read (a "dd.MM.yyyy" text compared
 // with or assigned to a date is a date; elsewhere it stays text). Raises
 // SqlError for unknown tables or fields, ambiguous names and type clashes.
-#include "store/SqlAst.h"
+#include "store/sql/SqlAst.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "store/SqlToSqlite.h"
+#include "store/sql/SqlToSqlite.h"
 
-#include "store/SqlValues.h"
+#include "store/sql/SqlValues.h"
 
 namespace kvt::store::sql {
 

@@ -2,7 +2,7 @@
 // Writes a resolved statement as SQLite SQL over the in-memory copies of the
 // tables. Constants become bound parameters (so statements of one shape share
 // one prepared statement); dates are Julian day numbers; a blank text is ''.
-#include "store/SqlAst.h"
+#include "store/sql/SqlAst.h"
 
 namespace kvt::store::sql {
 

@@ -1,4 +1,4 @@
-#include "store/SqlValues.h"
+#include "store/sql/SqlValues.h"
 
 #include <cmath>
 #include <limits>

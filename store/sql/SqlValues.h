@@ -2,8 +2,8 @@
 // Reading constants and converting computed values to what a dBase field stores.
 // Shared by the resolver (constants, with the place in the statement) and the
 // writers (values computed by the executor).
-#include "store/DbfFile.h"
-#include "store/SqlTypes.h"
+#include "store/dbf/DbfFile.h"
+#include "store/sql/SqlTypes.h"
 
 #include <QDate>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "store/StatementText.h"
+#include "store/sql/StatementText.h"
 
 namespace kvt::store {
 

@@ -6,7 +6,8 @@
 #include "cases/AllowanceAmount.h"
 #include "settings/Settings.h"
 
-namespace kvt::cases::test {
+namespace kvt::test {
+using namespace kvt::cases;
 namespace {
 
 constexpr qint64 L = 10000; // one leu, fixed point
@@ -175,4 +176,4 @@ TEST_F(ProposalOnScreen, LimitsAndSingleParentFromTheSettingsFile) {
 }
 
 } // namespace
-} // namespace kvt::cases::test
+} // namespace kvt::test

@@ -6,14 +6,15 @@
 #include "cases/CasePaths.h"
 #include "cases/CaseScreen.h"
 #include "settings/Settings.h"
-#include "store/Query.h"
+#include "store/engine/Query.h"
 
 #include <QFile>
 
 #include <functional>
 #include <optional>
 
-namespace kvt::cases::test {
+namespace kvt::test {
+using namespace kvt::cases;
 namespace {
 
 ApplicationRecord sample() {
@@ -135,7 +136,7 @@ TEST(ApplicationCodes, TextsAndCodesAtTheSamePositions) {
 
 // The dialog as a script: remembers what it was given, applies an edit, then
 // presses "&Memoreaza" (the checks decide) or "&Renunt".
-struct ScriptedDialog : ApplicationDialog {
+struct ScriptedDialog : ApplicationView {
     ApplicationLists lists;
     ApplicationRecord fields;
     QString heading;
@@ -447,4 +448,4 @@ TEST_F(ApplicationsTest, DeleteRemovesTheCaseFromTheFourTablesAndItsDocument) {
 }
 
 } // namespace
-} // namespace kvt::cases::test
+} // namespace kvt::test

@@ -3,11 +3,11 @@
 // data folder, written through the engine, and helpers that add rows and
 // read them back. The interaction is scripted (messages, balloons).
 #include "cases/Cnp.h"
-#include "shell/Folders.h"
-#include "shell/Interaction.h"
-#include "store/CaseTables.h"
-#include "store/Database.h"
-#include "store/StatementText.h"
+#include "platform/Folders.h"
+#include "platform/Interaction.h"
+#include "store/engine/CaseTables.h"
+#include "store/engine/Database.h"
+#include "store/sql/StatementText.h"
 
 #include <QDate>
 #include <QDir>
@@ -15,7 +15,8 @@
 
 #include <gtest/gtest.h>
 
-namespace kvt::cases::test {
+namespace kvt::test {
+using namespace kvt::cases;
 
 using store::quoted;
 
@@ -29,12 +30,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
         QDir(tmp.path()).mkpath("KVT/Data");
-        shell::Folders::reset();
-        shell::Folders::setProgramFolder(tmp.filePath("KVT"));
-        data = shell::Folders::dataFolder();
+        platform::Folders::reset();
+        platform::Folders::setProgramFolder(tmp.filePath("KVT"));
+        data = platform::Folders::dataFolder();
         store::createMissingCaseTables(data, db());
     }
-    void TearDown() override { shell::Folders::reset(); }
+    void TearDown() override { platform::Folders::reset(); }
 
     static store::Database &db() { return store::Database::shared(); }
     QString table(const char *name) const { return data + u'/' + QLatin1StringView(name); }
@@ -92,4 +93,4 @@ protected:
     ScriptedInteraction ui;
 };
 
-} // namespace kvt::cases::test
+} // namespace kvt::test

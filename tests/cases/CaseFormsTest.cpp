@@ -4,14 +4,14 @@
 #include "CaseFixture.h"
 
 #include "cases/Applications.h"
-#include "cases/forms/AddCerereU.h"
-#include "cases/forms/AnchetaU.h"
-#include "cases/forms/BandedHeader.h"
-#include "cases/forms/CNPEdit.h"
+#include "cases/forms/ApplicationDialog.h"
+#include "cases/forms/CaseScreenWindow.h"
+#include "widgets/BandedHeader.h"
+#include "widgets/PersonalCodeEdit.h"
 #include "cases/forms/CaseForms.h"
 #include "cases/forms/CaseGrid.h"
-#include "shell/forms/MainHooks.h"
-#include "store/CaseTables.h"
+#include "widgets/MainWindowHooks.h"
+#include "store/engine/CaseTables.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +21,8 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace kvt::cases::test {
+namespace kvt::test {
+using namespace kvt::cases;
 namespace {
 
 QStringList captions(const CaseGrid *grid) {
@@ -69,8 +70,8 @@ protected:
         CaseFolder::TearDown();
     }
 
-    TAnchetaF *screen = nullptr;
-    TAddCerere *dialog = nullptr;
+    CaseScreenWindow *screen = nullptr;
+    ApplicationDialog *dialog = nullptr;
 };
 
 TEST_F(CaseFormsTest, ScreenShowsTheSetsWithTheirColumnsAndBands) {
@@ -261,4 +262,4 @@ TEST_F(CaseFormsTest, Pictures) {
 }
 
 } // namespace
-} // namespace kvt::cases::test
+} // namespace kvt::test

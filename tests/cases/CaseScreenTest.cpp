@@ -4,7 +4,8 @@
 
 #include "cases/CaseScreen.h"
 
-namespace kvt::cases::test {
+namespace kvt::test {
+using namespace kvt::cases;
 namespace {
 
 TEST(CaseScreenStatements, AreTheFourStatementsLineForLine) {
@@ -223,4 +224,4 @@ TEST_F(CaseScreenTest, RerunBracketsCallTheHooksOnce) {
 }
 
 } // namespace
-} // namespace kvt::cases::test
+} // namespace kvt::test

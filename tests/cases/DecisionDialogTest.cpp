@@ -1,16 +1,16 @@
-// The decision dialog TAddDispozitie as a widget: what each type shows, the
+// The decision dialog DecisionDialog as a widget: what each type shows, the
 // amounts the arrangement puts in, hidden values kept, the trace of a type
 // change, and "Adauga dispozitie" pressed on the case screen through the real
 // dialog. With $KVT_DECISION_SCREENS set to a folder the test also saves a
 // picture of the dialog there.
 #include "DecisionFixture.h"
 
-#include "cases/forms/AddDecizieU.h"
-#include "cases/forms/AnchetaU.h"
+#include "cases/forms/DecisionDialog.h"
+#include "cases/forms/CaseScreenWindow.h"
 #include "cases/forms/CaseForms.h"
 #include "cases/forms/DecisionOperations.h"
 #include "settings/Settings.h"
-#include "shell/Trace.h"
+#include "platform/Trace.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,13 +22,14 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace kvt::cases::test {
+namespace kvt::test {
+using namespace kvt::cases;
 namespace {
 
 DecisionStart start() { return {"120", QDate(2021, 3, 15), "IONESCU VASILE"}; }
 
-TEST(DecisionDialog, CaptionAndPreparedFields) {
-    TAddDispozitie d;
+TEST(DecisionView, CaptionAndPreparedFields) {
+    DecisionDialog d;
     EXPECT_EQ(d.windowTitle(), "Vozadazuv Familiala");
     d.prepare(start());
     EXPECT_EQ(d.NrDecE->text(), "120");
@@ -42,8 +43,8 @@ TEST(DecisionDialog, CaptionAndPreparedFields) {
     EXPECT_EQ(d.LunaCB->count(), 12);
 }
 
-TEST(DecisionDialog, EachTypeShowsItsFieldsAndAmounts) {
-    TAddDispozitie d;
+TEST(DecisionView, EachTypeShowsItsFieldsAndAmounts) {
+    DecisionDialog d;
     d.prepare(start());
     d.setWorkingAmounts(158, 180);
     for (int position : {1, 0, 2, 3, 4, 5, 6, 7}) {
@@ -69,8 +70,8 @@ TEST(DecisionDialog, EachTypeShowsItsFieldsAndAmounts) {
     }
 }
 
-TEST(DecisionDialog, HiddenFieldsKeepTheirValues) {
-    TAddDispozitie d;
+TEST(DecisionView, HiddenFieldsKeepTheirValues) {
+    DecisionDialog d;
     d.prepare(start());
     d.TipC->setCurrentIndex(DecStabilire);
     d.MotivM->setPlainText("ramane");
@@ -85,16 +86,16 @@ TEST(DecisionDialog, HiddenFieldsKeepTheirValues) {
     EXPECT_EQ(r.copiiLines, QStringList{"1. ANA"});
 }
 
-TEST(DecisionDialog, ReasonStopsAt160Characters) {
-    TAddDispozitie d;
+TEST(DecisionView, ReasonStopsAt160Characters) {
+    DecisionDialog d;
     d.MotivM->setFocus();
     d.MotivM->insertPlainText(QString(150, u'a'));
     d.MotivM->insertPlainText(QString(20, u'b'));
     EXPECT_EQ(d.MotivM->toPlainText(), QString(150, u'a') + QString(10, u'b'));
 }
 
-TEST(DecisionDialog, StoredTypeOutsideTheListIsKept) {
-    TAddDispozitie d;
+TEST(DecisionView, StoredTypeOutsideTheListIsKept) {
+    DecisionDialog d;
     d.prepare(start());
     DecisionRecord r;
     r.tipdec = "acordarea alocatiei";
@@ -112,13 +113,13 @@ TEST(DecisionDialog, StoredTypeOutsideTheListIsKept) {
 class DecisionScreen : public DecisionFolder {};
 
 TEST_F(DecisionScreen, TypeChangeIsTraced) {
-    shell::setTraceEnabled(true);
+    platform::setTraceEnabled(true);
     {
-        TAddDispozitie d;
+        DecisionDialog d;
         d.TipC->setCurrentIndex(3);
     }
-    shell::setTraceEnabled(false);
-    QFile trace(shell::Folders::programFolder() + "/Vuzudadev.txt");
+    platform::setTraceEnabled(false);
+    QFile trace(platform::Folders::programFolder() + "/Vuzudadev.txt");
     ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
     EXPECT_TRUE(trace.readAll().contains("TipCChange.   : OK.\r\n"));
 }
@@ -131,10 +132,10 @@ TEST_F(DecisionScreen, AddThroughTheCaseScreenButton) {
     settings::counterSet("NRDEC", "120");
 
     CaseForms forms;
-    forms.AnchetaF = new TAnchetaF();
+    forms.AnchetaF = new CaseScreenWindow();
     createDecisionForms(forms);
-    TAnchetaF *screen = forms.AnchetaF;
-    TAddDispozitie *dialog = forms.AddDispozitie;
+    CaseScreenWindow *screen = forms.AnchetaF;
+    DecisionDialog *dialog = forms.AddDispozitie;
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(screen->AddDispB->isEnabled());
     EXPECT_TRUE(screen->ModiDispB->isEnabled());
@@ -188,4 +189,4 @@ TEST_F(DecisionScreen, AddThroughTheCaseScreenButton) {
 }
 
 } // namespace
-} // namespace kvt::cases::test
+} // namespace kvt::test

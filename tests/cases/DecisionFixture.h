@@ -5,16 +5,17 @@
 
 #include "cases/CaseScreen.h"
 #include "cases/Decisions.h"
-#include "store/ResultSet.h"
+#include "store/engine/ResultSet.h"
 
 #include <functional>
 
-namespace kvt::cases::test {
+namespace kvt::test {
+using namespace kvt::cases;
 
 // The dialog as a script: keeps the values it is given, arranges the amounts
 // for the type as the dialog does when shown, applies an edit, then presses
 // "&Memoreaza" (the checks decide) or "&Renunt".
-struct ScriptedDecisionDialog : DecisionDialog {
+struct ScriptedDecisionDialog : DecisionView {
     DecisionRecord fields;
     qint64 proposed = 0, previous = 0;
     QString heading;
@@ -111,4 +112,4 @@ protected:
     }
 };
 
-} // namespace kvt::cases::test
+} // namespace kvt::test

@@ -4,9 +4,10 @@
 #include "DecisionFixture.h"
 
 #include "settings/Settings.h"
-#include "store/Query.h"
+#include "store/engine/Query.h"
 
-namespace kvt::cases::test {
+namespace kvt::test {
+using namespace kvt::cases;
 namespace {
 
 class DecisionOperations : public DecisionFolder {
@@ -306,4 +307,4 @@ TEST_F(DecisionOperations, PreparedValuesAndTheKeptType) {
 }
 
 } // namespace
-} // namespace kvt::cases::test
+} // namespace kvt::test

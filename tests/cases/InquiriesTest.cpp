@@ -7,7 +7,8 @@
 
 #include <QFile>
 
-namespace kvt::cases::test {
+namespace kvt::test {
+using namespace kvt::cases;
 namespace {
 
 TEST(InquiryStatements, CopyInKeepsTheColumnLinesOfBothOperations) {
@@ -276,4 +277,4 @@ TEST_F(InquiriesTest, AddWithoutApplicationShowsTheBalloon) {
 }
 
 } // namespace
-} // namespace kvt::cases::test
+} // namespace kvt::test

@@ -10,16 +10,17 @@
 #include "cases/MemberCodes.h"
 #include "cases/Members.h"
 #include "settings/Settings.h"
-#include "store/ResultSet.h"
+#include "store/engine/ResultSet.h"
 
 #include <functional>
 
-namespace kvt::cases::test {
+namespace kvt::test {
+using namespace kvt::cases;
 
 // The member dialog as a script: each attempt edits the fields and presses
 // "&Memoreaza"; the first attempt the checks pass saves. No attempt left (or
 // none given) is "&Renunt".
-struct ScriptedMemberDialog : MemberDialog {
+struct ScriptedMemberDialog : MemberView {
     MemberRecord fields;
     MemberLists lists;
     QString heading;
@@ -48,7 +49,7 @@ struct ScriptedMemberDialog : MemberDialog {
 
 // The inquiry dialog as a script: what it saw when shown, then the script
 // (member operations, a date) and its answer ("&Memoreaza" or "&Renunt").
-struct ScriptedInquiryDialog : InquiryDialog {
+struct ScriptedInquiryDialog : InquiryView {
     InquiryEditor ed;
     ScriptedMemberDialog member;
     QString heading;
@@ -135,4 +136,4 @@ protected:
     QString asPath;
 };
 
-} // namespace kvt::cases::test
+} // namespace kvt::test

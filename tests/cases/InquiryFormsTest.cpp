@@ -1,14 +1,15 @@
-// The inquiry dialog TAddAncheF and the member dialog TAddMembruF as widgets:
+// The inquiry dialog InquiryDialog and the member dialog MemberDialog as widgets:
 // the case screen's inquiry buttons, the members grid, the panels that follow
 // the choices, the code's reaction, "&Sterge formular", Enter. With
 // $KVT_INQUIRY_SCREENS set to a folder the test also saves pictures of both.
 #include "InquiryFixture.h"
+#include "cases/MemberChecks.h"
 
 #include "cases/Inquiries.h"
-#include "cases/forms/AddAncheU.h"
-#include "cases/forms/AddMembruU.h"
-#include "cases/forms/AnchetaU.h"
-#include "cases/forms/CNPEdit.h"
+#include "cases/forms/InquiryDialog.h"
+#include "cases/forms/MemberDialog.h"
+#include "cases/forms/CaseScreenWindow.h"
+#include "widgets/PersonalCodeEdit.h"
 #include "cases/forms/CaseForms.h"
 #include "cases/forms/CaseGrid.h"
 
@@ -23,7 +24,8 @@
 #include <QTest>
 #include <QTimer>
 
-namespace kvt::cases::test {
+namespace kvt::test {
+using namespace kvt::cases;
 namespace {
 
 class InquiryFormsTest : public InquiryFolder {
@@ -59,9 +61,9 @@ protected:
         });
     }
 
-    TAnchetaF *screen = nullptr;
-    TAddAncheF *anche = nullptr;
-    TAddMembruF *membru = nullptr;
+    CaseScreenWindow *screen = nullptr;
+    InquiryDialog *anche = nullptr;
+    MemberDialog *membru = nullptr;
 };
 
 TEST_F(InquiryFormsTest, CaseScreenButtonsOpenTheInquiryDialog) {
@@ -247,4 +249,4 @@ TEST_F(InquiryFormsTest, Pictures) {
 }
 
 } // namespace
-} // namespace kvt::cases::test
+} // namespace kvt::test

@@ -2,10 +2,12 @@
 // line for line, the checks of "&Memoreaza" in their order, the person check,
 // and add / modify / delete in the scratch members table.
 #include "InquiryFixture.h"
+#include "cases/MemberChecks.h"
 
 #include <QFile>
 
-namespace kvt::cases::test {
+namespace kvt::test {
+using namespace kvt::cases;
 namespace {
 
 TEST(MemberCodes, TextsCodesAndColumnWidths) {
@@ -362,4 +364,4 @@ TEST_F(MembersTest, ModifyWithNoMembersSaysSoAndTheScratchTableIsPrivate) {
 }
 
 } // namespace
-} // namespace kvt::cases::test
+} // namespace kvt::test

@@ -3,7 +3,8 @@
 
 #include <QProcess>
 
-namespace kvt::cases::test {
+namespace kvt::test {
+using namespace kvt::cases;
 namespace {
 
 class ProposeTool : public DecisionFolder {
@@ -45,4 +46,4 @@ TEST_F(ProposeTool, FailuresAndUsage) {
 }
 
 } // namespace
-} // namespace kvt::cases::test
+} // namespace kvt::test

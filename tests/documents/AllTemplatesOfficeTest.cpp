@@ -10,7 +10,7 @@
 #include "cases/CasePaths.h"
 #include "cases/DecisionTypes.h"
 #include "documents/Templates.h"
-#include "shell/Folders.h"
+#include "platform/Folders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +19,8 @@
 
 #include <functional>
 
-namespace kvt::documents::test {
+namespace kvt::test {
+using namespace kvt::documents;
 namespace {
 
 
@@ -59,8 +60,8 @@ protected:
         DocumentsFolder::SetUp();
         QDir(tmp.path()).mkpath("run");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath("run")));
-        shell::Folders::reset();
-        shell::Folders::setProgramFolder(tmp.filePath("KVT"));
+        platform::Folders::reset();
+        platform::Folders::setProgramFolder(tmp.filePath("KVT"));
 
         // The applicant's name and street carry Romanian letters, typed in
         // mixed case: a mixed-case placeholder prints them as stored (raw
@@ -311,7 +312,7 @@ TEST_F(AllTemplatesOffice, EveryShippedTemplateFilledByItsDocumentOpensWithItsVa
         files.append(kept);
     }
     ASSERT_EQ(files.size(), 15);
-    const QString failure = officetest::convertWithOffice(soffice, tmp.path() + "/profile", officetest::kUtf8Text, tmp.path() + "/txt", files);
+    const QString failure = test::convertWithOffice(soffice, tmp.path() + "/profile", test::kUtf8Text, tmp.path() + "/txt", files);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
     const QRegularExpression placeholder(QStringLiteral("\\[[A-Za-z][A-Za-z0-9]*\\]"));
@@ -337,4 +338,4 @@ TEST_F(AllTemplatesOffice, EveryShippedTemplateFilledByItsDocumentOpensWithItsVa
 }
 
 } // namespace
-} // namespace kvt::documents::test
+} // namespace kvt::test

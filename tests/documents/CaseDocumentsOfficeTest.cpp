@@ -9,7 +9,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace kvt::documents::test {
+namespace kvt::test {
+using namespace kvt::documents;
 namespace {
 
 
@@ -28,10 +29,10 @@ TEST_F(CaseDocumentsOffice, DecisionAndApplicationOpenWithTheirValues) {
     ASSERT_TRUE(ListCerere(screen, rtf, ApplicationModel::Full));
     const QString application = cases::applicationDocumentPath(1);
 
-    const QString failure = officetest::convertWithOffice(soffice, tmp.path() + "/profile", officetest::kUtf8Text, tmp.path() + "/txt", {decision, application});
+    const QString failure = test::convertWithOffice(soffice, tmp.path() + "/profile", test::kUtf8Text, tmp.path() + "/txt", {decision, application});
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
-    const QString d = officetest::utf8Text(tmp.path() + "/txt/" + QFileInfo(decision).completeBaseName() + ".txt");
-    const QString a = officetest::utf8Text(tmp.path() + "/txt/" + QFileInfo(application).completeBaseName() + ".txt");
+    const QString d = test::utf8Text(tmp.path() + "/txt/" + QFileInfo(decision).completeBaseName() + ".txt");
+    const QString a = test::utf8Text(tmp.path() + "/txt/" + QFileInfo(application).completeBaseName() + ".txt");
     for (const QString &e : {QStringLiteral("POPESCU ION VASILE"), QStringLiteral("MUNICIPIULUI FOCSANI"),
                              QStringLiteral("in cuantum de 450 lei lunar"), QStringLiteral("POPESCU DAN"),
                              QStringLiteral("POPESCU ANA"), applicantCnp, QStringLiteral("domnului")})
@@ -44,4 +45,4 @@ TEST_F(CaseDocumentsOffice, DecisionAndApplicationOpenWithTheirValues) {
 }
 
 } // namespace
-} // namespace kvt::documents::test
+} // namespace kvt::test

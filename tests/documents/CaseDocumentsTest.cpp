@@ -5,11 +5,12 @@
 
 #include "cases/Inquiries.h"
 #include "cases/CasePaths.h"
-#include "shell/Folders.h"
+#include "platform/Folders.h"
 
 #include <QFileInfo>
 
-namespace kvt::documents::test {
+namespace kvt::test {
+using namespace kvt::documents;
 namespace {
 
 class CaseDocuments : public DocumentsFolder {
@@ -148,7 +149,7 @@ TEST_F(CaseDocuments, DecisionWithEveryField) {
     ASSERT_EQ(ui.opened.size(), 1);
     const QString out = ui.opened[0];
     EXPECT_TRUE(QFileInfo(out).fileName().startsWith("Dispozitie"));
-    EXPECT_EQ(QFileInfo(out).absolutePath(), QFileInfo(shell::Folders::programFolder()).absoluteFilePath());
+    EXPECT_EQ(QFileInfo(out).absolutePath(), QFileInfo(platform::Folders::programFolder()).absoluteFilePath());
     const QString doc = document(out);
     expectAll(doc, {"VRANCEA", "FOCSANI", "MUNICIPIULUI FOCSANI", "120", "15.02.2021", "03.02.2021", "57",
                     "DOBRE ANA", applicantCnp, "domnului", "domiciliat", "acestuia", "POPESCU ION VASILE",
@@ -188,7 +189,7 @@ TEST_F(CaseDocuments, DecisionTypesGenderAndDefaults) {
 TEST_F(CaseDocuments, ADecisionOpenInTheWordProcessorIsNotReplacedByTheNextPrint) {
     storeDecisionText(1, "stabilirea alocatiei", "120", "POPESCU DAN;", "", 450, 0);
     screen.rerunDecisions();
-    const QString folder = shell::Folders::programFolder();
+    const QString folder = platform::Folders::programFolder();
     const struct {
         const char *prefix;
         bool (*print)(cases::CaseScreen &, TRTFReplace &);
@@ -291,7 +292,7 @@ TEST_F(CaseDocuments, ReferatTextsCounterAndReason) {
     EXPECT_EQ(savedReason(), v.motiv);
     const QString out = ui.opened.last();
     EXPECT_TRUE(QFileInfo(out).fileName().startsWith("Ref"));
-    EXPECT_EQ(QFileInfo(out).absolutePath(), QFileInfo(shell::Folders::windowsFolder() + "/TEMP").absoluteFilePath());
+    EXPECT_EQ(QFileInfo(out).absolutePath(), QFileInfo(platform::Folders::windowsFolder() + "/TEMP").absoluteFilePath());
     const QString doc = document(out);
     expectAll(doc, {"VRANCEA", "CONSILIUL LOCAL FOCSANI", "20.02.2021", "27.02.2021", "modificare a",
                     "modificarea cuantumului", "nr.copii de la 2 la 0", "in suma de la 450 lei la 450 lei",
@@ -327,4 +328,4 @@ TEST_F(CaseDocuments, ReferatAndCertificateNeedAnInquiry) {
 }
 
 } // namespace
-} // namespace kvt::documents::test
+} // namespace kvt::test

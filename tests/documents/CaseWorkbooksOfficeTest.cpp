@@ -3,11 +3,11 @@
 // calculation sheet. The saved files are read back through the engine.
 #include "DocumentsFixture.h"
 
-#include "cases/forms/AnchetaU.h"
+#include "cases/forms/CaseScreenWindow.h"
 #include "cases/forms/CaseForms.h"
 #include "documents/CalculationSheet.h"
 #include "documents/SingleDecision.h"
-#include "shell/Folders.h"
+#include "platform/Folders.h"
 #include "documents/IncomeSources.h"
 #include "workbook/Workbook.h"
 
@@ -15,7 +15,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 
-namespace kvt::documents::test {
+namespace kvt::test {
+using namespace kvt::documents;
 namespace {
 
 class CaseWorkbooks : public DocumentsFolder {
@@ -54,7 +55,7 @@ protected:
         return cells.join(u'|');
     }
     QStringList filesNamed(const QString &pattern) const {
-        return QDir(shell::Folders::programFolder()).entryList({pattern}, QDir::Files);
+        return QDir(platform::Folders::programFolder()).entryList({pattern}, QDir::Files);
     }
 };
 
@@ -142,7 +143,7 @@ TEST_F(CaseWorkbooks, TheScreensButtonsPrintTheWorkbooks) {
     storeChange(20, 1, "12", 450);
     storeChange(21, 2, "12", 500);
     cases::createCaseForms();
-    cases::TAnchetaF *form = cases::caseForms().AnchetaF;
+    cases::CaseScreenWindow *form = cases::caseForms().AnchetaF;
     form->openSets();
     ASSERT_TRUE(form->screen().goToApplication(1));
 
@@ -171,4 +172,4 @@ TEST(IncomeSources, NamesByCode) {
 }
 
 } // namespace
-} // namespace kvt::documents::test
+} // namespace kvt::test

@@ -8,14 +8,13 @@
 #include "documents/CaseDocuments.h"
 #include "documents/Templates.h"
 #include "settings/Settings.h"
-#include "shell/Cp1250.h"
+#include "platform/Cp1250.h"
 
 #include <QFile>
 
-namespace kvt::documents::test {
+namespace kvt::test {
+using namespace kvt::documents;
 
-using cases::test::cnp;
-using cases::test::day;
 using store::quoted;
 
 struct Member {
@@ -25,7 +24,7 @@ struct Member {
     int venit = 0, alte = 0;
 };
 
-class DocumentsFolder : public cases::test::CaseFolder {
+class DocumentsFolder : public test::CaseFolder {
 protected:
     void SetUp() override {
         CaseFolder::SetUp();
@@ -97,4 +96,4 @@ protected:
     TRTFReplace rtf;
 };
 
-} // namespace kvt::documents::test
+} // namespace kvt::test

@@ -57,7 +57,7 @@ TEST(OfficeDocuments, FilledTemplatesOpenWithTheirValues) {
     r.AddField("[TVENIT]", QStringLiteral("100.50"));
     r.WriteBodyUntil("terminoiu");
 
-    const QString failure = officetest::convertWithOffice(soffice, d + "/profile", officetest::kUtf8Text, d + "/txt", {d + "/Dispozitie0.rtf", d + "/Cere7.rtf"});
+    const QString failure = test::convertWithOffice(soffice, d + "/profile", test::kUtf8Text, d + "/txt", {d + "/Dispozitie0.rtf", d + "/Cere7.rtf"});
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     const QString decision = text(d + "/txt/Dispozitie0.txt");
     const QString application = text(d + "/txt/Cere7.txt");

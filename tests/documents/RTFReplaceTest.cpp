@@ -1,9 +1,9 @@
 // The RTF filler on small hand-written templates.
 #include "DocFiles.h"
 
-#include "shell/Error.h"
-#include "shell/FileLock.h"
-#include "shell/Interaction.h"
+#include "platform/Error.h"
+#include "platform/FileLock.h"
+#include "platform/Interaction.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The referat form: what it shows when it opens and what "Listeaza referat" does.
 #include "DocumentsFixture.h"
 
-#include "documents/forms/FReferat.h"
+#include "documents/forms/ReferatDialog.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -9,7 +9,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-namespace kvt::documents::test {
+namespace kvt::test {
+using namespace kvt::documents;
 namespace {
 
 class ReferatForm : public DocumentsFolder {};
@@ -23,7 +24,7 @@ TEST_F(ReferatForm, OpensWithCounterAndReasonAndPrints) {
     screen.open();
     ASSERT_TRUE(screen.goToApplication(1));
 
-    TFReferat form;
+    ReferatDialog form;
     EXPECT_EQ(form.windowTitle(), "Vuzudadev");
     ReferatValues start;
     referatStart(screen, start);
@@ -48,4 +49,4 @@ TEST_F(ReferatForm, OpensWithCounterAndReasonAndPrints) {
 }
 
 } // namespace
-} // namespace kvt::documents::test
+} // namespace kvt::test

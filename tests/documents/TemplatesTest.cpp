@@ -3,9 +3,10 @@
 #include "DocFiles.h"
 
 #include "documents/Templates.h"
-#include "shell/Error.h"
-#include "shell/Folders.h"
-#include "shell/Interaction.h"
+#include "documents/TemplatesMenu.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
+#include "platform/Interaction.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -32,10 +33,10 @@ class TemplatesTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString path(const QString &name) const { return dir.path() + u'/' + name; }
-    void SetUp() override { shell::Folders::setDataFolder(dir.path()); }
+    void SetUp() override { platform::Folders::setDataFolder(dir.path()); }
     void TearDown() override {
         resetRegisteredTemplates();
-        shell::Folders::reset();
+        platform::Folders::reset();
     }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
 };

@@ -1,8 +1,8 @@
 // Fuzzes the dBase reader on bytes held in memory: any input must give either
 // records or a kvt::Error, never a crash, a hang or a huge allocation. Values
 // that read back and encode again must read back the same.
-#include "shell/Error.h"
-#include "store/DbfFile.h"
+#include "platform/Error.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QByteArray>
 

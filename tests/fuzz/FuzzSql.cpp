@@ -3,9 +3,9 @@
 // or a SqlError with a place inside the text, never a crash, a hang or a
 // runaway recursion. A statement that resolves must also generate SQL whose
 // numbered parameters all exist.
-#include "store/SqlParser.h"
-#include "store/SqlResolver.h"
-#include "store/SqlToSqlite.h"
+#include "store/sql/SqlParser.h"
+#include "store/sql/SqlResolver.h"
+#include "store/sql/SqlToSqlite.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -1,5 +1,5 @@
 // The program's folders and the private stand-in for the Windows folder.
-#include "shell/Folders.h"
+#include "platform/Folders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using kvt::shell::Folders;
+using kvt::platform::Folders;
 
 namespace {
 
@@ -72,15 +72,15 @@ TEST_F(FoldersTest, WithoutKvtHomeTheExecutablesWritableFolder) {
 
 TEST_F(FoldersTest, ForceDirectoriesCreatesEveryLevel) {
     const QString deep = tmp.path() + "/a/b/c";
-    EXPECT_FALSE(kvt::shell::directoryExists(deep));
-    EXPECT_TRUE(kvt::shell::forceDirectories(deep));
-    EXPECT_TRUE(kvt::shell::directoryExists(deep));
-    EXPECT_TRUE(kvt::shell::forceDirectories(deep)); // already there
+    EXPECT_FALSE(kvt::platform::directoryExists(deep));
+    EXPECT_TRUE(kvt::platform::forceDirectories(deep));
+    EXPECT_TRUE(kvt::platform::directoryExists(deep));
+    EXPECT_TRUE(kvt::platform::forceDirectories(deep)); // already there
     QFile file(tmp.path() + "/plain");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    EXPECT_FALSE(kvt::shell::forceDirectories(tmp.path() + "/plain/sub"));
-    EXPECT_FALSE(kvt::shell::directoryExists(tmp.path() + "/plain"));
+    EXPECT_FALSE(kvt::platform::forceDirectories(tmp.path() + "/plain/sub"));
+    EXPECT_FALSE(kvt::platform::directoryExists(tmp.path() + "/plain"));
 }
 
 static bool privateFolderOfMine(const QString &path) {

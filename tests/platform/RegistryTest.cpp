@@ -1,12 +1,12 @@
 // Registry values kept in an INI file, one section per key number.
-#include "shell/Registry.h"
+#include "platform/Registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace kvt::shell;
+using namespace kvt::platform;
 
 TEST(Registry, ValuesLiveInTheSectionOfTheKeyNumber) {
     QTemporaryDir tmp;

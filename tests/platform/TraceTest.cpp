@@ -1,13 +1,13 @@
 // The trace file program folder + "/Vuzudadev.txt".
-#include "shell/Folders.h"
-#include "shell/Trace.h"
+#include "platform/Folders.h"
+#include "platform/Trace.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace kvt::shell;
+using namespace kvt::platform;
 
 TEST(Trace, LinesOnlyWhileSwitchedOn) {
     QTemporaryDir tmp;

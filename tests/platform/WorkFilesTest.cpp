@@ -1,6 +1,6 @@
 // The unique-work-file rule, the unique work folder and folder removal.
-#include "shell/Folders.h"
-#include "shell/WorkFiles.h"
+#include "platform/Folders.h"
+#include "platform/WorkFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace kvt::shell;
+using namespace kvt::platform;
 
 namespace {
 

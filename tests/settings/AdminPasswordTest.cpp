@@ -1,15 +1,15 @@
 // "Administrare", "&Schimba parola" and "&Memoreaza" over a scripted interaction.
-#include "TempHome.h"
+#include "tests/TempHome.h"
 
 #include "settings/AdminPassword.h"
 #include "settings/Password.h"
-#include "shell/Interaction.h"
+#include "platform/Interaction.h"
 
 #include <gtest/gtest.h>
 
 using namespace kvt;
 using namespace kvt::settings;
-using kvt::testing::TempHome;
+using kvt::test::TempHome;
 
 namespace {
 
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(AdminTest, NoPasswordWarnsAndUnlocksThenOpensSettings) {
     unlockOrOpenSettings(callbacks());
-    EXPECT_TRUE(shell::adminUnlocked());
+    EXPECT_TRUE(platform::adminUnlocked());
     EXPECT_EQ(refreshes, 1);
     ASSERT_EQ(script.messages.size(), 1);
     EXPECT_EQ(script.messages[0].title, "Administrare");
@@ -51,21 +51,21 @@ TEST_F(AdminTest, NoPasswordWarnsAndUnlocksThenOpensSettings) {
 }
 
 TEST_F(AdminTest, StoredPasswordIsAskedFor) {
-    shell::registryWrite("Erori", scramble("SECRET"));
+    platform::registryWrite("Erori", scramble("SECRET"));
     typed = {std::nullopt, QString("secret"), QString("SECRET")};
 
     unlockOrOpenSettings(callbacks()); // cancelled
-    EXPECT_FALSE(shell::adminUnlocked());
+    EXPECT_FALSE(platform::adminUnlocked());
     EXPECT_TRUE(script.messages.isEmpty());
 
     unlockOrOpenSettings(callbacks()); // wrong
-    EXPECT_FALSE(shell::adminUnlocked());
+    EXPECT_FALSE(platform::adminUnlocked());
     ASSERT_EQ(script.messages.size(), 1);
     EXPECT_EQ(script.messages[0].title, "Greseala!");
     EXPECT_EQ(script.messages[0].text, "PAROLA INCORECTA !");
 
     unlockOrOpenSettings(callbacks()); // right
-    EXPECT_TRUE(shell::adminUnlocked());
+    EXPECT_TRUE(platform::adminUnlocked());
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(prompts, QStringList(3, "IDENTIFICARE ADMIN|PAROLA :"));
 }
@@ -76,20 +76,20 @@ TEST_F(AdminTest, ChangingThePassword) {
     f.edit3 = "DOI";
     EXPECT_EQ(changePassword(f), PasswordChangeResult::Mismatch);
     EXPECT_EQ(script.messages.last().text, "Nu ati scris parola noua la fel in cele doua casute !");
-    EXPECT_EQ(shell::registryRead("Erori"), "");
+    EXPECT_EQ(platform::registryRead("Erori"), "");
 
     f.edit3 = "UNU";
     EXPECT_EQ(changePassword(f), PasswordChangeResult::Changed);
-    EXPECT_EQ(shell::registryRead("Erori"), scramble("UNU"));
+    EXPECT_EQ(platform::registryRead("Erori"), scramble("UNU"));
     EXPECT_EQ(script.messages.last().text, "Parola a fost schimbata cu succes!");
     EXPECT_TRUE(f.edit2.isEmpty() && f.edit3.isEmpty());
 
     script.answers = {ResultNU, ResultDA};
     EXPECT_EQ(changePassword(f), PasswordChangeResult::Unchanged);
     EXPECT_EQ(script.messages.last().text, "ATENTIE !\r\nDoriti sa dezactivati parola de administrator?");
-    EXPECT_EQ(shell::registryRead("Erori"), scramble("UNU"));
+    EXPECT_EQ(platform::registryRead("Erori"), scramble("UNU"));
     EXPECT_EQ(changePassword(f), PasswordChangeResult::SwitchedOff);
-    EXPECT_EQ(shell::registryRead("Erori"), "");
+    EXPECT_EQ(platform::registryRead("Erori"), "");
 }
 
 TEST_F(AdminTest, NewPasswordIsReducedAndMustNotBeEmpty) {

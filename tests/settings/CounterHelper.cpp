@@ -3,8 +3,8 @@
 // It first creates DATA_DIR/ready-<pid> and waits for GO_FILE, so that the
 // processes a test starts begin together.
 #include "settings/Settings.h"
-#include "shell/Error.h"
-#include "shell/Folders.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,8 +17,8 @@ int main(int argc, char **argv) {
     const QStringList args = app.arguments();
     if (args.size() != 5)
         return 2;
-    kvt::shell::Folders::setDataFolder(args[1]);
-    kvt::shell::Folders::setLocalDataFolder(args[1]);
+    kvt::platform::Folders::setDataFolder(args[1]);
+    kvt::platform::Folders::setLocalDataFolder(args[1]);
     QFile ready(args[1] + QStringLiteral("/ready-%1").arg(QCoreApplication::applicationPid()));
     if (!ready.open(QIODevice::WriteOnly))
         return 1;

@@ -1,6 +1,6 @@
 // Counters of section INDEX: take next, peek, set; bad values; two processes.
 #include "settings/Settings.h"
-#include "shell/Error.h"
+#include "platform/Error.h"
 #include "SettingsFixture.h"
 #include "tests/TestFiles.h"
 

@@ -1,7 +1,7 @@
 // INI text rules: names without regard to case, blanks and quotes, unknown
 // lines kept, where new keys and sections go.
 #include "settings/IniDocument.h"
-#include "shell/Error.h"
+#include "platform/Error.h"
 
 #include <gtest/gtest.h>
 

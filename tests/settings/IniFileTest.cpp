@@ -1,6 +1,6 @@
 // INI files on disk: missing files, whole-file replacement, the lock.
 #include "settings/IniFile.h"
-#include "shell/Error.h"
+#include "platform/Error.h"
 #include "tests/TestFiles.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The administrator password's scramble and the unlock decisions.
 #include "settings/AnsiText.h"
 #include "settings/Password.h"
-#include "shell/Registry.h"
+#include "platform/Registry.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -70,9 +70,9 @@ TEST(Scramble, StoredFormSurvivesTheRegistryFile) {
     EXPECT_TRUE(pw1.contains('\x81') || pw1.contains('\x83') || pw1.contains('\x88') || pw1.contains('\x90') ||
                 pw1.contains('\x98'));
     for (const QString &pw : passwords) {
-        kvt::shell::registryWrite("Erori", scramble(pw));
-        EXPECT_TRUE(passwordMatches(pw, kvt::shell::registryRead("Erori"))) << pw.toStdString();
-        EXPECT_EQ(toAnsi(kvt::shell::registryRead("Erori")), scrambleBytes(toAnsi(pw))) << pw.toStdString();
+        kvt::platform::registryWrite("Erori", scramble(pw));
+        EXPECT_TRUE(passwordMatches(pw, kvt::platform::registryRead("Erori"))) << pw.toStdString();
+        EXPECT_EQ(toAnsi(kvt::platform::registryRead("Erori")), scrambleBytes(toAnsi(pw))) << pw.toStdString();
     }
     qunsetenv("KVT_REGISTRY");
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A program folder with a local data folder and a separate server data folder,
 // both in a temporary directory.
-#include "shell/Folders.h"
+#include "platform/Folders.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -17,13 +17,13 @@ protected:
         QDir(tmp.path()).mkpath("server");
         local = tmp.filePath("KVT/Data");
         server = tmp.filePath("server");
-        shell::Folders::reset();
-        shell::Folders::setProgramFolder(tmp.filePath("KVT"));
+        platform::Folders::reset();
+        platform::Folders::setProgramFolder(tmp.filePath("KVT"));
     }
-    void TearDown() override { shell::Folders::reset(); }
+    void TearDown() override { platform::Folders::reset(); }
     // Work on the local data folder only, or on the server folder.
-    void workLocally() { shell::Folders::setDataFolder(QString()); }
-    void workOnServer() { shell::Folders::setDataFolder(server); }
+    void workLocally() { platform::Folders::setDataFolder(QString()); }
+    void workOnServer() { platform::Folders::setDataFolder(server); }
 
     QTemporaryDir tmp;
     QString local;

@@ -1,16 +1,16 @@
 // The settings form's operations over plain field values: load with defaults
 // and fall-backs, save with its checks, the backup and server folders.
-#include "TempHome.h"
+#include "tests/TempHome.h"
 
 #include "settings/Settings.h"
 #include "settings/SettingsForm.h"
-#include "shell/Interaction.h"
+#include "platform/Interaction.h"
 
 #include <gtest/gtest.h>
 
 using namespace kvt;
 using namespace kvt::settings;
-using kvt::testing::TempHome;
+using kvt::test::TempHome;
 
 namespace {
 
@@ -21,10 +21,10 @@ protected:
     SettingsFields fields = SettingsFields::withDefaults();
 
     void SetUp() override {
-        shell::Folders::setDataFolder(shell::Folders::localDataFolder());
-        QDir().mkpath(shell::Folders::dataFolder());
+        platform::Folders::setDataFolder(platform::Folders::localDataFolder());
+        QDir().mkpath(platform::Folders::dataFolder());
     }
-    QString settingsFile() const { return shell::Folders::dataFolder() + "/Vozadazuv.set"; }
+    QString settingsFile() const { return platform::Folders::dataFolder() + "/Vozadazuv.set"; }
     QString lastBalloonAt() const { return script.balloons.isEmpty() ? QString() : script.balloons.last().control; }
 };
 
@@ -42,13 +42,13 @@ TEST_F(SettingsFormTest, NewInstallationShowsDefaults) {
     // The first backup candidate is made and remembered.
     EXPECT_EQ(fields.caleSalvari, home.home + "/Salvari_KVT");
     EXPECT_TRUE(QFileInfo(home.home + "/Salvari_KVT").isDir());
-    EXPECT_EQ(shell::registryRead("CALESALVARI"), home.home + "/Salvari_KVT");
+    EXPECT_EQ(platform::registryRead("CALESALVARI"), home.home + "/Salvari_KVT");
 }
 
 TEST_F(SettingsFormTest, LoadKeepsShownValuesForEmptyOnesAndFallsBackForTsg) {
     TempHome::writeFile(settingsFile(), "[SETARI]\r\nCONSILIU=PRIMARIA X\r\nV1= 300 \r\nCA12=\r\nTSGVAL=abc\r\n"
                                         "[CONST]\r\nSERVER=/srv/kvt\r\n");
-    shell::registryWrite("CALESALVARI", "-");
+    platform::registryWrite("CALESALVARI", "-");
     fields.amounts["CA12"] = "777";
     fields.tsg = "150.50";
     loadSettings(fields);
@@ -66,7 +66,7 @@ TEST_F(SettingsFormTest, NoBackupCandidateLeavesDash) {
     loadSettings(fields);
     if (backupFolderCandidates().size() == 1) { // no removable volume mounted
         EXPECT_EQ(fields.caleSalvari, "-");
-        EXPECT_EQ(shell::registryRead("CALESALVARI"), "");
+        EXPECT_EQ(platform::registryRead("CALESALVARI"), "");
     }
 }
 
@@ -128,7 +128,7 @@ TEST_F(SettingsFormTest, BackupFolderChecks) {
     QDir().mkpath(good);
     TempHome::writeFile(home.path("plain.txt"), "x");
     const QString unwritable = home.path("plain.txt") + "/under";
-    script.folders = {shell::Folders::dataFolder() + "/", unwritable, std::nullopt, good + "/"};
+    script.folders = {platform::Folders::dataFolder() + "/", unwritable, std::nullopt, good + "/"};
 
     chooseBackupFolder(fields); // the data folder itself
     ASSERT_EQ(script.messages.size(), 1);
@@ -140,14 +140,14 @@ TEST_F(SettingsFormTest, BackupFolderChecks) {
     ASSERT_EQ(script.messages.size(), 2);
     EXPECT_EQ(script.messages[1].title, "Stabilire cale Salvari");
     EXPECT_EQ(script.messages[1].text, "Nu pot scrie in " + unwritable + " !\rAlegeti alta cale, unde sa pot scrie!");
-    EXPECT_EQ(shell::registryRead("CALESALVARI"), "");
+    EXPECT_EQ(platform::registryRead("CALESALVARI"), "");
 
     chooseBackupFolder(fields); // cancelled
     EXPECT_EQ(script.messages.size(), 2);
 
     chooseBackupFolder(fields);
     EXPECT_EQ(fields.caleSalvari, good);
-    EXPECT_EQ(shell::registryRead("CALESALVARI"), good);
+    EXPECT_EQ(platform::registryRead("CALESALVARI"), good);
     EXPECT_FALSE(QFileInfo::exists(good + "/test.txt"));
     ASSERT_EQ(script.messages.size(), 3);
     EXPECT_EQ(script.messages[2].title, "Salvari automate");
@@ -163,13 +163,13 @@ TEST_F(SettingsFormTest, SwitchingBackupOff) {
     EXPECT_EQ(script.balloons[0].control, "CaleSalvari");
 
     fields.caleSalvari = "/x/Salvari_KVT";
-    shell::registryWrite("CALESALVARI", "/x/Salvari_KVT");
+    platform::registryWrite("CALESALVARI", "/x/Salvari_KVT");
     script.answers = {ResultNU, ResultDA};
     switchOffBackup(fields);
     EXPECT_EQ(fields.caleSalvari, "/x/Salvari_KVT");
     switchOffBackup(fields);
     EXPECT_EQ(fields.caleSalvari, "-");
-    EXPECT_EQ(shell::registryRead("CALESALVARI"), "-");
+    EXPECT_EQ(platform::registryRead("CALESALVARI"), "-");
     EXPECT_EQ(script.messages.last().text, "Salvarea automata a fost dezactivata!");
 }
 
@@ -181,7 +181,7 @@ TEST_F(SettingsFormTest, ServerFolderChecks) {
         TempHome::writeFile(folder + "/Anchete.dbf", "x");
     }
     TempHome::writeFile(withPayments + "/PLATI.DBF", "x");
-    script.folders = {shell::Folders::localDataFolder().toLower(), withPayments, complete + "/"};
+    script.folders = {platform::Folders::localDataFolder().toLower(), withPayments, complete + "/"};
 
     EXPECT_EQ(chooseServerFolder(fields), FormOutcome::Stay);
     EXPECT_EQ(script.messages.last().title, "Selectare Cale Server");

@@ -1,17 +1,17 @@
 // The start-up sequence on real folders: folders, migration, server folder,
 // tables, counters, registry, trace switch and compaction.
-#include "TempHome.h"
+#include "tests/TempHome.h"
 
 #include "settings/Settings.h"
-#include "shell/AppState.h"
-#include "shell/Interaction.h"
-#include "shell/Startup.h"
-#include "store/DbfFile.h"
+#include "platform/AppState.h"
+#include "platform/Interaction.h"
+#include "shell/StartupSequence.h"
+#include "store/dbf/DbfFile.h"
 
 #include <gtest/gtest.h>
 
 using namespace kvt;
-using kvt::testing::TempHome;
+using kvt::test::TempHome;
 
 namespace {
 
@@ -25,7 +25,7 @@ struct RecordingView : shell::StartupView {
 };
 
 QString dataFile(const QString &name) {
-    return store::findFileCaseInsensitive(shell::Folders::dataFolder(), name);
+    return store::findFileCaseInsensitive(platform::Folders::dataFolder(), name);
 }
 
 void startUp(const QStringList &arguments, RecordingView &view) {
@@ -71,17 +71,17 @@ TEST(Startup, EmptyProgramFolderGetsEverything) {
     const QString program = home.program;
     EXPECT_TRUE(QFileInfo(program + "/Data").isDir());
     EXPECT_TRUE(QFileInfo(program + "/Temp").isDir());
-    EXPECT_EQ(shell::Folders::dataFolder(), program + "/Data");
+    EXPECT_EQ(platform::Folders::dataFolder(), program + "/Data");
     for (const char *table : {"Cereri.dbf", "Anchete.dbf", "Oameni.dbf", "Decizii.dbf"})
         EXPECT_TRUE(store::fileExistsCaseInsensitive(program + "/Data/" + table)) << table;
     for (const char *counter : {"IDCERERE", "IDANCHET", "IDDEC"})
         EXPECT_EQ(settings::readSetting("INDEX", counter), "1") << counter;
-    EXPECT_EQ(shell::registryRead("CALE"), program);
-    EXPECT_EQ(shell::registryRead("VER"), shell::versionString());
+    EXPECT_EQ(platform::registryRead("CALE"), program);
+    EXPECT_EQ(platform::registryRead("VER"), platform::versionString());
     EXPECT_EQ(settings::readSetting("ADMIN", "DEPANARE"), "NU");
-    EXPECT_FALSE(shell::traceEnabled());
-    EXPECT_FALSE(shell::adminUnlocked());
-    EXPECT_EQ(view.version, shell::versionString());
+    EXPECT_FALSE(platform::traceEnabled());
+    EXPECT_FALSE(platform::adminUnlocked());
+    EXPECT_EQ(view.version, platform::versionString());
     EXPECT_EQ(view.statuses.value(0), "Refac bazele de date ...");
     EXPECT_EQ(view.advances, (QList<int>{30, 30, 30, 10}));
     EXPECT_TRUE(script.messages.isEmpty());
@@ -98,25 +98,25 @@ TEST(Startup, CompactsOnlyWithoutStartIdentifier) {
     TempHome::fresh();
     RecordingView withId;
     startUp({"007"}, withId);
-    EXPECT_EQ(shell::startApplicationId(), "7");
+    EXPECT_EQ(platform::startApplicationId(), "7");
     EXPECT_TRUE(withId.advances.isEmpty());
     EXPECT_EQ(applicationRecords(), 1) << "no table is compacted with a start identifier";
 
     TempHome::fresh();
     RecordingView without;
     startUp({"abc"}, without);
-    EXPECT_EQ(shell::startApplicationId(), "");
+    EXPECT_EQ(platform::startApplicationId(), "");
     EXPECT_EQ(applicationRecords(), 0);
 }
 
 TEST(Startup, VersionRecordedOnlyWhenItChanges) {
     TempHome home;
-    shell::registryWrite("VER", shell::versionString());
-    shell::registryWrite("CALE", "/somewhere/else");
+    platform::registryWrite("VER", platform::versionString());
+    platform::registryWrite("CALE", "/somewhere/else");
     ScriptedInteraction script;
     RecordingView view;
     startUp({}, view);
-    EXPECT_EQ(shell::registryRead("CALE"), "/somewhere/else");
+    EXPECT_EQ(platform::registryRead("CALE"), "/somewhere/else");
 }
 
 TEST(Startup, TraceSwitchInAnyCase) {
@@ -125,7 +125,7 @@ TEST(Startup, TraceSwitchInAnyCase) {
     ScriptedInteraction script;
     RecordingView view;
     startUp({}, view);
-    EXPECT_TRUE(shell::traceEnabled());
+    EXPECT_TRUE(platform::traceEnabled());
     EXPECT_EQ(settings::readSetting("ADMIN", "DEPANARE"), "da");
 }
 
@@ -135,13 +135,13 @@ protected:
     QString previous = home.path("old");
 
     void SetUp() override {
-        shell::setRegistryKeyNumber(49);
-        shell::registryWrite("CALE", previous);
-        shell::setRegistryKeyNumber(83);
+        platform::setRegistryKeyNumber(49);
+        platform::registryWrite("CALE", previous);
+        platform::setRegistryKeyNumber(83);
         shell::prepareDataAndTempFolders();
     }
     void offer(const QString &name, const QByteArray &bytes) { TempHome::writeFile(previous + "/Data/" + name, bytes); }
-    QByteArray local(const QString &name) { return TempHome::readFile(shell::Folders::dataFolder() + "/" + name); }
+    QByteArray local(const QString &name) { return TempHome::readFile(platform::Folders::dataFolder() + "/" + name); }
 };
 
 TEST_F(Migration, CopiesTheListedFilesInOrder) {
@@ -153,17 +153,17 @@ TEST_F(Migration, CopiesTheListedFilesInOrder) {
     EXPECT_EQ(local("Cereri.dbf"), "cereri");
     EXPECT_EQ(local("Anchete.dbf"), "anchete");
     EXPECT_EQ(local("ModDisp3.rtf"), "{\\rtf1}");
-    EXPECT_FALSE(QFileInfo::exists(shell::Folders::dataFolder() + "/Altceva.txt"));
-    EXPECT_EQ(shell::registryKeyNumber(), 83);
+    EXPECT_FALSE(QFileInfo::exists(platform::Folders::dataFolder() + "/Altceva.txt"));
+    EXPECT_EQ(platform::registryKeyNumber(), 83);
 }
 
 TEST_F(Migration, NothingWhenDataFolderHoldsCereri) {
-    TempHome::writeFile(shell::Folders::dataFolder() + "/CERERI.DBF", "mine");
+    TempHome::writeFile(platform::Folders::dataFolder() + "/CERERI.DBF", "mine");
     offer("Cereri.dbf", "theirs");
     offer("Anchete.dbf", "theirs");
     EXPECT_TRUE(shell::migratePreviousInstallation().isEmpty());
     EXPECT_EQ(local("CERERI.DBF"), "mine");
-    EXPECT_FALSE(QFileInfo::exists(shell::Folders::dataFolder() + "/Anchete.dbf"));
+    EXPECT_FALSE(QFileInfo::exists(platform::Folders::dataFolder() + "/Anchete.dbf"));
 }
 
 TEST_F(Migration, NothingWhenPreviousFolderHasNoCereri) {
@@ -175,7 +175,7 @@ TEST_F(Migration, FailedCopyIsPassedOver) {
     offer("Cereri.dbf", "cereri");
     offer("Decizii.dbf", "decizii");
     offer("Oameni.dbf", "oameni");
-    QDir().mkpath(shell::Folders::dataFolder() + "/Decizii.dbf"); // cannot be replaced by a file
+    QDir().mkpath(platform::Folders::dataFolder() + "/Decizii.dbf"); // cannot be replaced by a file
     EXPECT_EQ(shell::migratePreviousInstallation(), (QStringList{"Cereri.dbf", "Oameni.dbf"}));
     EXPECT_EQ(local("Oameni.dbf"), "oameni");
 }
@@ -195,8 +195,8 @@ protected:
 TEST_F(ServerFolder, IncompleteFolderIsRefusedAndWorkGoesOnLocally) {
     TempHome::writeFile(server + "/Anchete.dbf", "x");
     EXPECT_FALSE(shell::joinServerFolder());
-    EXPECT_EQ(shell::Folders::dataFolder(), home.program + "/Data");
-    EXPECT_EQ(shell::serverStatusText(), "");
+    EXPECT_EQ(platform::Folders::dataFolder(), home.program + "/Data");
+    EXPECT_EQ(platform::serverStatusText(), "");
     ASSERT_EQ(script.messages.size(), 1);
     const auto &m = script.messages.first();
     EXPECT_EQ(m.title, "Conectare server");
@@ -210,9 +210,9 @@ TEST_F(ServerFolder, CompleteFolderBecomesTheDataFolder) {
     TempHome::writeFile(server + "/DECIZII.DBF", "x");
     TempHome::writeFile(server + "/Anchete.dbf", "x");
     EXPECT_TRUE(shell::joinServerFolder());
-    EXPECT_EQ(shell::Folders::dataFolder(), server);
-    EXPECT_EQ(shell::Folders::localDataFolder(), home.program + "/Data");
-    EXPECT_EQ(shell::serverStatusText(), "Lucru pe Server: " + server);
+    EXPECT_EQ(platform::Folders::dataFolder(), server);
+    EXPECT_EQ(platform::Folders::localDataFolder(), home.program + "/Data");
+    EXPECT_EQ(platform::serverStatusText(), "Lucru pe Server: " + server);
     EXPECT_TRUE(script.messages.isEmpty());
 }
 
@@ -222,7 +222,7 @@ TEST_F(ServerFolder, WholeStartUpGoesOnLocallyAfterTheRefusal) {
     RecordingView view;
     startUp({}, view);
     EXPECT_EQ(script.messages.size(), 1);
-    EXPECT_EQ(shell::Folders::dataFolder(), home.program + "/Data");
+    EXPECT_EQ(platform::Folders::dataFolder(), home.program + "/Data");
     EXPECT_TRUE(store::fileExistsCaseInsensitive(home.program + "/Data/Decizii.dbf"));
 }
 
@@ -244,5 +244,5 @@ TEST(StartupFailure, CompletionReportsInsteadOfThrowing) {
     TempHome::writeFile(dataFile("Anchete.dbf"), "broken");
     const auto error = shell::runCompletion(view);
     EXPECT_TRUE(error.has_value());
-    EXPECT_EQ(shell::registryRead("VER"), shell::versionString()) << "steps before the failing one ran";
+    EXPECT_EQ(platform::registryRead("VER"), platform::versionString()) << "steps before the failing one ran";
 }

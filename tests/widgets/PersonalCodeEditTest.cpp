@@ -1,5 +1,5 @@
-// The code box TCNPEdit: its key handling and the services it offers.
-#include "cases/forms/CNPEdit.h"
+// The code box PersonalCodeEdit: its key handling and the services it offers.
+#include "widgets/PersonalCodeEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -7,10 +7,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using kvt::cases::TCNPEdit;
+using kvt::cases::PersonalCodeEdit;
 
 TEST(CNPEdit, CreatedReadOnlyWithThirteenCharacters) {
-    TCNPEdit e;
+    PersonalCodeEdit e;
     EXPECT_TRUE(e.isReadOnly());
     EXPECT_EQ(e.maxLength(), 13);
     EXPECT_FALSE(e.AcceptGol());
@@ -21,7 +21,7 @@ TEST(CNPEdit, CreatedReadOnlyWithThirteenCharacters) {
 }
 
 TEST(CNPEdit, DigitsOfBothKeyboardsOnly) {
-    TCNPEdit e;
+    PersonalCodeEdit e;
     QTest::keyClicks(&e, QStringLiteral("1a8-0 0,1.0"));
     EXPECT_EQ(e.text(), QStringLiteral("180010"));
     for (Qt::Key k : {Qt::Key_1, Qt::Key_1, Qt::Key_2, Qt::Key_3})
@@ -38,7 +38,7 @@ TEST(CNPEdit, DigitsOfBothKeyboardsOnly) {
 }
 
 TEST(CNPEdit, PasteAndClipboardCannotBringLetters) {
-    TCNPEdit e;
+    PersonalCodeEdit e;
     QApplication::clipboard()->setText(QStringLiteral("AB12"));
     ASSERT_EQ(QApplication::clipboard()->text(), QStringLiteral("AB12"));
     QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier);
@@ -47,7 +47,7 @@ TEST(CNPEdit, PasteAndClipboardCannotBringLetters) {
 }
 
 TEST(CNPEdit, MaximumLengthIgnoresFurtherDigits) {
-    TCNPEdit e;
+    PersonalCodeEdit e;
     QTest::keyClicks(&e, QStringLiteral("28001011234529"));
     EXPECT_EQ(e.text(), QStringLiteral("2800101123452"));
     QTest::keyClick(&e, Qt::Key_Home);
@@ -58,7 +58,7 @@ TEST(CNPEdit, MaximumLengthIgnoresFurtherDigits) {
 }
 
 TEST(CNPEdit, LoneZeroIsReplaced) {
-    TCNPEdit e;
+    PersonalCodeEdit e;
     e.setText(QStringLiteral("0"));
     QTest::keyClick(&e, Qt::Key_End);
     QTest::keyClick(&e, Qt::Key_5);
@@ -73,7 +73,7 @@ TEST(CNPEdit, LoneZeroIsReplaced) {
 }
 
 TEST(CNPEdit, BackspaceAndDelete) {
-    TCNPEdit e;
+    PersonalCodeEdit e;
     QTest::keyClicks(&e, QStringLiteral("12345"));
     QTest::keyClick(&e, Qt::Key_Left);
     QTest::keyClick(&e, Qt::Key_Left);
@@ -99,7 +99,7 @@ TEST(CNPEdit, BackspaceAndDelete) {
 }
 
 TEST(CNPEdit, DigitTypedOverASelection) {
-    TCNPEdit e;
+    PersonalCodeEdit e;
     e.setText(QStringLiteral("1800101123450"));
     e.setSelection(1, 2); // "80"
     QTest::keyClick(&e, Qt::Key_9);
@@ -112,7 +112,7 @@ TEST(CNPEdit, DigitTypedOverASelection) {
 }
 
 TEST(CNPEdit, EveryChangeIsNotified) {
-    TCNPEdit e;
+    PersonalCodeEdit e;
     QSignalSpy spy(&e, &QLineEdit::textChanged);
     QTest::keyClicks(&e, QStringLiteral("1x2"));
     EXPECT_EQ(spy.count(), 2);

@@ -4,10 +4,10 @@
 
 #include "reports/ExpXlsOle.h"
 #include "reports/ExportXlsModel.h"
-#include "shell/Folders.h"
-#include "shell/Interaction.h"
-#include "store/Database.h"
-#include "store/Query.h"
+#include "platform/Folders.h"
+#include "platform/Interaction.h"
+#include "store/engine/Database.h"
+#include "store/engine/Query.h"
 
 #include <QDate>
 #include <QProcess>
@@ -40,7 +40,7 @@ class Exporters : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        shell::Folders::setProgramFolder(dir.path());
+        platform::Folders::setProgramFolder(dir.path());
         table = dir.filePath(QStringLiteral("Lista.dbf"));
         exec(QStringLiteral("CREATE TABLE \"%1\" (NUME CHAR(30), SUMA DECIMAL(8,2), DATAN DATE, NRCOPII DECIMAL(2,0))").arg(table));
         exec(QStringLiteral("INSERT INTO \"%1\" (NUME, SUMA, DATAN, NRCOPII) VALUES (\"POP ION\", 150.5, \"01.02.2020\", 2)").arg(table));
@@ -49,7 +49,7 @@ protected:
         templ = dir.filePath(QStringLiteral("Lista.xls"));
         writeWorkbook(templ, kTemplate);
     }
-    void TearDown() override { shell::Folders::reset(); }
+    void TearDown() override { platform::Folders::reset(); }
 
     static void exec(const QString &statement) { store::Database::shared().execute(statement.split(u'\n')); }
 

@@ -3,7 +3,7 @@
 // turned into real .xls / .xlsx files by the engine itself; and LibreOffice's
 // own reading of a saved file (soffice --convert-to csv).
 #include "tests/OfficeConvert.h"
-#include "shell/Error.h"
+#include "platform/Error.h"
 #include "workbook/Workbook.h"
 
 #include <QFile>
@@ -116,8 +116,8 @@ inline void writeWorkbook(const QString &path, const SheetRows &rows) {
 // (a separate soffice run with its own profile, not the engine's office).
 inline QStringList sofficeCsv(const QString &file, const QString &workDir) {
     const QString outDir = workDir + QStringLiteral("/csv");
-    const QString failure = kvt::officetest::convertWithOffice(QStringLiteral("soffice"), workDir + QStringLiteral("/convert-profile"),
-                                                          kvt::officetest::kCsv, outDir, {file});
+    const QString failure = kvt::test::convertWithOffice(QStringLiteral("soffice"), workDir + QStringLiteral("/convert-profile"),
+                                                          kvt::test::kCsv, outDir, {file});
     if (!failure.isEmpty()) {
         ADD_FAILURE() << "soffice --convert-to failed: " << failure.toStdString();
         return {};

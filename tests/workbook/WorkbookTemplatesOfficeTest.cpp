@@ -198,7 +198,7 @@ TEST(WorkbookTemplatesInOffice, EveryTemplateOpensAndIsLaidOutAsItsContractSays)
         ASSERT_TRUE(WriteTemplate(t.key, d + u'/' + t.file));
         files << d + u'/' + t.file;
     }
-    const QString failure = officetest::convertWithOffice(soffice, d + "/profile", kEverySheetCsv, d + "/csv", files);
+    const QString failure = test::convertWithOffice(soffice, d + "/profile", kEverySheetCsv, d + "/csv", files);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
     for (const TemplateLayout &t : contract) {

@@ -2,8 +2,9 @@
 // build made it, written unchanged, and handled by the start-up step and the
 // settings form's template commands as the templates of the office.
 #include "documents/Templates.h"
-#include "shell/Folders.h"
-#include "shell/Interaction.h"
+#include "documents/TemplatesMenu.h"
+#include "platform/Folders.h"
+#include "platform/Interaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,8 +56,8 @@ class WorkbookTemplates : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString path(const QString &name) const { return dir.path() + u'/' + name; }
-    void SetUp() override { shell::Folders::setDataFolder(dir.path()); }
-    void TearDown() override { shell::Folders::reset(); }
+    void SetUp() override { platform::Folders::setDataFolder(dir.path()); }
+    void TearDown() override { platform::Folders::reset(); }
 };
 
 } // namespace

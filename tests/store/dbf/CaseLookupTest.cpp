@@ -1,14 +1,14 @@
 // Table file names are found without regard to letter case.
 #include "StoreTestUtil.h"
 
-#include "store/DbfFile.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kvt::store;
-using namespace kvt::store::test;
+using namespace kvt::test;
 
 namespace {
 

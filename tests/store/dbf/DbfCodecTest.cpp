@@ -2,15 +2,15 @@
 // writes, encoding failures that leave the file as it was.
 #include "StoreTestUtil.h"
 
-#include "shell/Error.h"
-#include "store/DbfFile.h"
-#include "store/DbfFormat.h"
+#include "platform/Error.h"
+#include "store/dbf/DbfFile.h"
+#include "store/dbf/DbfFormat.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kvt::store;
-using namespace kvt::store::test;
+using namespace kvt::test;
 
 namespace {
 

@@ -2,9 +2,9 @@
 // file left exactly as it was.
 #include "StoreTestUtil.h"
 
-#include "shell/Error.h"
-#include "store/DbfFile.h"
-#include "store/DbfFormat.h"
+#include "platform/Error.h"
+#include "store/dbf/DbfFile.h"
+#include "store/dbf/DbfFormat.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <functional>
 
 using namespace kvt::store;
-using namespace kvt::store::test;
+using namespace kvt::test;
 
 namespace {
 

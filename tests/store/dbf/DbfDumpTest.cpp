@@ -1,14 +1,14 @@
 // kvtctl dbf-dump: layout lines, a blank line, then CSV of the rows in use.
 #include "StoreTestUtil.h"
 
-#include "store/DbfFile.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kvt::store;
-using namespace kvt::store::test;
+using namespace kvt::test;
 
 namespace {
 

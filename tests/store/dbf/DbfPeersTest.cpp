@@ -2,7 +2,7 @@
 // Debian's python3-dbf and GDAL's ogr2ogr.
 #include "StoreTestUtil.h"
 
-#include "store/DbfFile.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace kvt::store;
-using namespace kvt::store::test;
+using namespace kvt::test;
 
 namespace {
 

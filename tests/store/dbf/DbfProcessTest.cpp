@@ -1,6 +1,6 @@
 // Several processes on one table: appends under the table lock lose no rows, and
 // a process killed while rewriting leaves a whole table behind.
-#include "store/DbfFile.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QFileInfo>
 #include <QMap>

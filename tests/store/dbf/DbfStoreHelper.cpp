@@ -2,9 +2,9 @@
 //   dbf_store_helper append PATH TAG COUNT   appends COUNT rows, one per lock
 //   dbf_store_helper rewrite-loop PATH       rewrites the table forever, alternating two contents
 // The rows are those of storeHelperRow() below, so a torn row is recognisable.
-#include "store/DbfFile.h"
+#include "store/dbf/DbfFile.h"
 
-#include "shell/Error.h"
+#include "platform/Error.h"
 
 #include <QCoreApplication>
 

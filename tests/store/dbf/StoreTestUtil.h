@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-namespace kvt::store::test {
+namespace kvt::test {
 
 inline QByteArray fileBytes(const QString &path) {
     QFile f(path);
@@ -27,4 +27,4 @@ inline ino_t inodeOf(const QString &path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
-} // namespace kvt::store::test
+} // namespace kvt::test

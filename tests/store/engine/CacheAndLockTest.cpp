@@ -3,10 +3,10 @@
 // the table lock follows a table replaced while waiting for it.
 #include "EngineFixture.h"
 
-#include "shell/Error.h"
-#include "store/DbfWriter.h"
-#include "store/StatementText.h"
-#include "store/TableLock.h"
+#include "platform/Error.h"
+#include "store/dbf/DbfWriter.h"
+#include "store/sql/StatementText.h"
+#include "store/engine/TableLock.h"
 
 #include <QThread>
 
@@ -14,7 +14,7 @@
 #include <thread>
 
 using namespace kvt::store;
-using namespace kvt::store::test;
+using namespace kvt::test;
 
 namespace {
 

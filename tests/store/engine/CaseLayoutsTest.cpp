@@ -1,7 +1,7 @@
 // The four case-table layouts and their creation statements.
-#include "store/CaseLayouts.h"
+#include "store/engine/CaseLayouts.h"
 
-#include "store/DbfFile.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 #include "EngineFixture.h"
 
 #include "settings/Settings.h"
-#include "store/CaseLayouts.h"
-#include "store/Query.h"
-#include "store/QueryHelpers.h"
-#include "store/StatementText.h"
+#include "store/engine/CaseLayouts.h"
+#include "store/engine/Query.h"
+#include "store/engine/QueryHelpers.h"
+#include "store/sql/StatementText.h"
 
 using namespace kvt::store;
-using namespace kvt::store::test;
+using namespace kvt::test;
 
 namespace {
 

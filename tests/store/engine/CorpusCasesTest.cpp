@@ -2,11 +2,11 @@
 // write them, on a small data folder.
 #include "EngineFixture.h"
 
-#include "store/Query.h"
-#include "store/StatementText.h"
+#include "store/engine/Query.h"
+#include "store/sql/StatementText.h"
 
 using namespace kvt::store;
-using namespace kvt::store::test;
+using namespace kvt::test;
 
 namespace {
 

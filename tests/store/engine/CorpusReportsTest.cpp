@@ -3,12 +3,12 @@
 // GROUP BY with HAVING, INSERT ... SELECT into work tables, filters.
 #include "EngineFixture.h"
 
-#include "store/Query.h"
-#include "store/QueryHelpers.h"
-#include "store/StatementText.h"
+#include "store/engine/Query.h"
+#include "store/engine/QueryHelpers.h"
+#include "store/sql/StatementText.h"
 
 using namespace kvt::store;
-using namespace kvt::store::test;
+using namespace kvt::test;
 
 namespace {
 

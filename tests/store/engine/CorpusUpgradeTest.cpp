@@ -3,10 +3,10 @@
 // the decisions' correlated sub-selects.
 #include "EngineFixture.h"
 
-#include "store/DbfFile.h"
+#include "store/dbf/DbfFile.h"
 
 using namespace kvt::store;
-using namespace kvt::store::test;
+using namespace kvt::test;
 
 namespace {
 

@@ -2,10 +2,10 @@
 // A data folder written by the test: the four case tables with a few
 // applications, inquiries, members and decisions, an engine of its own, and
 // helpers that run statements and print result rows as "a|b|c" texts.
-#include "shell/Folders.h"
-#include "store/CaseTables.h"
-#include "store/Database.h"
-#include "store/DbfFile.h"
+#include "platform/Folders.h"
+#include "store/engine/CaseTables.h"
+#include "store/engine/Database.h"
+#include "store/dbf/DbfFile.h"
 
 #include <QDate>
 #include <QDir>
@@ -14,7 +14,8 @@
 
 #include <gtest/gtest.h>
 
-namespace kvt::store::test {
+namespace kvt::test {
+using namespace kvt::store;
 
 // A value as the rows below print it: dates dd.MM.yyyy, numbers shortest, no value empty.
 inline QString show(const QVariant &v) {
@@ -61,13 +62,13 @@ protected:
         ASSERT_TRUE(m_tmp.isValid());
         m_data = m_tmp.path() + QStringLiteral("/Data");
         ASSERT_TRUE(QDir().mkpath(m_data));
-        shell::Folders::reset();
-        shell::Folders::setProgramFolder(m_tmp.path());
-        shell::Folders::setLocalDataFolder(m_data);
-        shell::Folders::setDataFolder(m_data);
+        platform::Folders::reset();
+        platform::Folders::setProgramFolder(m_tmp.path());
+        platform::Folders::setLocalDataFolder(m_data);
+        platform::Folders::setDataFolder(m_data);
         createMissingCaseTables(m_data, db);
     }
-    void TearDown() override { shell::Folders::reset(); }
+    void TearDown() override { platform::Folders::reset(); }
 
     const QString &data() const { return m_data; }
     QString program() const { return m_tmp.path(); }
@@ -136,4 +137,4 @@ private:
     QString m_data;
 };
 
-} // namespace kvt::store::test
+} // namespace kvt::test

@@ -2,12 +2,12 @@
 // and not one byte of any table changed.
 #include "EngineFixture.h"
 
-#include "shell/Error.h"
+#include "platform/Error.h"
 
 #include <QDirIterator>
 
 using namespace kvt::store;
-using namespace kvt::store::test;
+using namespace kvt::test;
 
 namespace {
 

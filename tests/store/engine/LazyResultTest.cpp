@@ -4,14 +4,14 @@
 // changes, whatever happens to its table afterwards.
 #include "EngineFixture.h"
 
-#include "shell/Error.h"
-#include "store/Query.h"
-#include "store/StatementText.h"
+#include "platform/Error.h"
+#include "store/engine/Query.h"
+#include "store/sql/StatementText.h"
 
 #include <memory>
 
 using namespace kvt::store;
-using namespace kvt::store::test;
+using namespace kvt::test;
 
 namespace {
 

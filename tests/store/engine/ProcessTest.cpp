@@ -2,12 +2,12 @@
 // writing the same tables at once, and pack while another process holds a table.
 #include "EngineFixture.h"
 
-#include "store/StatementText.h"
+#include "store/sql/StatementText.h"
 
 #include <QProcess>
 
 using namespace kvt::store;
-using namespace kvt::store::test;
+using namespace kvt::test;
 
 namespace {
 

@@ -2,12 +2,12 @@
 // bracketed comparisons, locate.
 #include "EngineFixture.h"
 
-#include "shell/Error.h"
-#include "store/Query.h"
-#include "store/QueryHelpers.h"
+#include "platform/Error.h"
+#include "store/engine/Query.h"
+#include "store/engine/QueryHelpers.h"
 
 using namespace kvt::store;
-using namespace kvt::store::test;
+using namespace kvt::test;
 
 namespace {
 

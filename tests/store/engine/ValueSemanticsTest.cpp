@@ -2,11 +2,11 @@
 // elsewhere, blank texts and IS NULL, escaping, LIKE and Upper, widths.
 #include "EngineFixture.h"
 
-#include "shell/Error.h"
-#include "store/StatementText.h"
+#include "platform/Error.h"
+#include "store/sql/StatementText.h"
 
 using namespace kvt::store;
-using namespace kvt::store::test;
+using namespace kvt::test;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The statement front end on its own (no files): tokens, syntax, names, types,
 // how constants are read, and the SQL written for the executor.
-#include "store/SqlLexer.h"
-#include "store/SqlParser.h"
-#include "store/SqlResolver.h"
-#include "store/SqlToSqlite.h"
-#include "store/StatementText.h"
+#include "store/sql/SqlLexer.h"
+#include "store/sql/SqlParser.h"
+#include "store/sql/SqlResolver.h"
+#include "store/sql/SqlToSqlite.h"
+#include "store/sql/StatementText.h"
 
 #include <QDate>
 

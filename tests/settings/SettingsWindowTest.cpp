@@ -1,0 +1,130 @@
+// The settings form, the password prompt and the new-password dialog as widgets.
+#include "tests/TempHome.h"
+
+#include "settings/Settings.h"
+#include "settings/forms/NewPasswordDialog.h"
+#include "settings/forms/SettingsWindow.h"
+#include "settings/forms/PasswordPrompt.h"
+#include "platform/AppState.h"
+#include "platform/Interaction.h"
+#include "shell/forms/AppForms.h"
+#include "widgets/Balloon.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/MainWindowHooks.h"
+#include "shell/forms/ReportMenu.h"
+#include "shell/forms/StartupWindow.h"
+#include "shell/forms/AboutDialog.h"
+#include "shell/forms/MainWindow.h"
+#include "widgets/ProgressWindow.h"
+#include "store/dbf/DbfFile.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace kvt;
+using kvt::test::TempHome;
+
+namespace {
+
+// Runs action once the next modal loop is running.
+void whenModal(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
+
+void pressKey(QWidget *target, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+} // namespace
+
+class SettingsFormWidget : public ::testing::Test {
+protected:
+    TempHome home;
+    ScriptedInteraction script;
+
+    void SetUp() override {
+        platform::Folders::setDataFolder(platform::Folders::localDataFolder());
+        TempHome::writeFile(platform::Folders::dataFolder() + "/Vozadazuv.set", "[SETARI]\r\nCONSILIU=ORIGINAL\r\n");
+        settings::loadSettings(settings::formFields());
+    }
+};
+
+TEST_F(SettingsFormWidget, ClosingDropsUnsavedEdits) {
+    SettingsWindow form;
+    EXPECT_EQ(form.windowTitle(), "Setari");
+    EXPECT_EQ(form.NumeConsiliu->text(), "ORIGINAL");
+    EXPECT_EQ(form.V1->text(), "239.21");
+    EXPECT_EQ(form.amounts.size(), 16);
+    form.NumeConsiliu->setText("SCHIMBAT");
+    form.reject();
+    EXPECT_EQ(form.NumeConsiliu->text(), "ORIGINAL");
+}
+
+TEST_F(SettingsFormWidget, SavingWithV1AboveV2WritesNothing) {
+    const QByteArray before = TempHome::readFile(platform::Folders::dataFolder() + "/Vozadazuv.set");
+    SettingsWindow form;
+    form.V1->setText("700");
+    form.V2->setText("600");
+    form.NumeConsiliu->setText("SCHIMBAT");
+    form.Salveaza->click();
+    ASSERT_EQ(script.balloons.size(), 1);
+    EXPECT_EQ(script.balloons[0].control, "V2");
+    EXPECT_EQ(TempHome::readFile(platform::Folders::dataFolder() + "/Vozadazuv.set"), before);
+    EXPECT_EQ(form.V1->text(), "700") << "the form stays open with the edits";
+}
+
+TEST_F(SettingsFormWidget, SavingWritesTheFieldsAndCloses) {
+    SettingsWindow form;
+    form.NumeConsiliu->setText("CONSILIUL LOCAL Y");
+    form.amounts["CA11"]->setText("101");
+    form.Salveaza->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(settings::readSetting("SETARI", "CONSILIU"), "CONSILIUL LOCAL Y");
+    EXPECT_EQ(settings::readSetting("SETARI", "CA11"), "101");
+    EXPECT_EQ(form.NumeConsiliu->text(), "CONSILIUL LOCAL Y");
+}
+
+TEST(PasswordPrompt, ConfirmedOnlyByVerifica) {
+    PasswordPrompt prompt;
+    whenModal([&] {
+        prompt.Edit1->setText("parola");
+        prompt.Verifica->click();
+    });
+    EXPECT_EQ(prompt.askPassword("IDENTIFICARE ADMIN", "PAROLA :"), std::optional<QString>("parola"));
+    EXPECT_EQ(prompt.windowTitle(), "IDENTIFICARE ADMIN");
+    whenModal([&] {
+        EXPECT_TRUE(prompt.Edit1->text().isEmpty()) << "the field is emptied";
+        prompt.Edit1->setText("x");
+        pressKey(&prompt, Qt::Key_Escape);
+    });
+    EXPECT_EQ(prompt.askPassword("IDENTIFICARE ADMIN", "PAROLA :"), std::nullopt);
+    EXPECT_EQ(prompt.Edit1->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(prompt.Edit1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, prompt.Edit1), '*');
+}
+
+TEST(NewPasswordDialog, RefusesBlanksAndReducesSpaces) {
+    ScriptedInteraction script;
+    NewPasswordDialog dialog;
+    whenModal([&] {
+        dialog.PassN->setText("   ");
+        dialog.Memoreaza->click(); // refused: stays open
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.PassN->setText("  UNU   DOI ");
+        dialog.Memoreaza->click();
+    });
+    EXPECT_EQ(dialog.newPassword(), std::optional<QString>("UNU DOI"));
+    ASSERT_EQ(script.balloons.size(), 1);
+    EXPECT_EQ(script.balloons[0].control, "PassN");
+    whenModal([&] { dialog.Renunt->click(); });
+    EXPECT_EQ(dialog.newPassword(), std::nullopt);
+}
