@@ -1,8 +1,8 @@
-#include "settings/AnsiText.h"
+#include "platform/AnsiText.h"
 
 #include "platform/Cp1250.h"
 
-namespace kvt::settings {
+namespace kvt::platform {
 
 static bool undefinedByte(unsigned char c) {
     return c == 0x81 || c == 0x83 || c == 0x88 || c == 0x90 || c == 0x98;
@@ -30,4 +30,4 @@ QByteArray toAnsi(const QString &text) {
     return bytes;
 }
 
-} // namespace kvt::settings
+} // namespace kvt::platform

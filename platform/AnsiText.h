@@ -7,9 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
-namespace kvt::settings {
+namespace kvt::platform {
 
 QString fromAnsi(const QByteArray &bytes);
 QByteArray toAnsi(const QString &text);
 
-} // namespace kvt::settings
+} // namespace kvt::platform

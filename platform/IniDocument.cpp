@@ -1,9 +1,9 @@
-#include "settings/IniDocument.h"
+#include "platform/IniDocument.h"
 
-#include "settings/AnsiText.h"
+#include "platform/AnsiText.h"
 #include "platform/Error.h"
 
-namespace kvt::settings {
+namespace kvt::platform {
 
 static const char kBom[] = "\xEF\xBB\xBF";
 
@@ -151,4 +151,4 @@ void IniDocument::setValue(const QString &sectionIn, const QString &keyIn, const
     m_lines.insert(insertAt, line);
 }
 
-} // namespace kvt::settings
+} // namespace kvt::platform

@@ -13,7 +13,7 @@
 #include <QList>
 #include <QString>
 
-namespace kvt::settings {
+namespace kvt::platform {
 
 class IniDocument {
 public:
@@ -48,4 +48,4 @@ private:
     QList<Line> m_lines;
 };
 
-} // namespace kvt::settings
+} // namespace kvt::platform

@@ -1,6 +1,6 @@
-#include "settings/IniFile.h"
+#include "platform/IniFile.h"
 
-#include "settings/IniDocument.h"
+#include "platform/IniDocument.h"
 #include "platform/Error.h"
 #include "platform/FileLock.h"
 
@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kvt::settings {
+namespace kvt::platform {
 namespace {
 
 QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
@@ -172,4 +172,4 @@ QString IniFile::update(const QString &path, const QString &section, const QStri
     }
 }
 
-} // namespace kvt::settings
+} // namespace kvt::platform

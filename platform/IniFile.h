@@ -20,7 +20,7 @@
 
 #include <functional>
 
-namespace kvt::settings {
+namespace kvt::platform {
 
 class IniFile {
 public:
@@ -39,4 +39,4 @@ public:
                           int lockTimeoutMs = 30000);
 };
 
-} // namespace kvt::settings
+} // namespace kvt::platform

@@ -1,6 +1,6 @@
 #include "platform/Registry.h"
 
-#include "settings/IniFile.h"
+#include "platform/IniFile.h"
 #include "platform/Folders.h"
 
 #include <QDir>
@@ -23,13 +23,13 @@ int registryKeyNumber() { return g_keyNumber; }
 void setRegistryKeyNumber(int key) { g_keyNumber = key; }
 
 QString registryRead(const QString &valueName) {
-    return settings::IniFile::read(registryPath(), QString::number(g_keyNumber), valueName);
+    return platform::IniFile::read(registryPath(), QString::number(g_keyNumber), valueName);
 }
 
 void registryWrite(const QString &valueName, const QString &text) {
     const QString path = registryPath();
     forceDirectories(QFileInfo(path).absolutePath()); // the key is opened with creation allowed
-    settings::IniFile::write(path, QString::number(g_keyNumber), valueName, text);
+    platform::IniFile::write(path, QString::number(g_keyNumber), valueName, text);
 }
 
 } // namespace kvt::platform

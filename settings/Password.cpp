@@ -1,6 +1,6 @@
 #include "settings/Password.h"
 
-#include "settings/AnsiText.h"
+#include "platform/AnsiText.h"
 
 namespace kvt::settings {
 
@@ -38,7 +38,7 @@ QByteArray scrambleBytes(const QByteArray &password) {
 }
 
 QString scramble(const QString &password) {
-    return fromAnsi(scrambleBytes(toAnsi(password)));
+    return platform::fromAnsi(scrambleBytes(platform::toAnsi(password)));
 }
 
 bool passwordMatches(const QString &typed, const QString &stored) {

@@ -1,6 +1,6 @@
 #include "settings/Settings.h"
 
-#include "settings/IniFile.h"
+#include "platform/IniFile.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 
@@ -53,25 +53,25 @@ QString localSettingsPath() { return settingsFileIn(platform::Folders::localData
 
 QString readSetting(const QString &section, const QString &key) {
     const QString path = isServerKey(section, key) ? localSettingsPath() : dataSettingsPath();
-    return IniFile::read(path, section, key);
+    return platform::IniFile::read(path, section, key);
 }
 
 void writeSetting(const QString &section, const QString &key, const QString &value) {
     const bool local = isServerKey(section, key) || isMemoPassKey(section, key);
-    IniFile::write(local ? localSettingsPath() : dataSettingsPath(), section, key, value);
+    platform::IniFile::write(local ? localSettingsPath() : dataSettingsPath(), section, key, value);
 }
 
 QString readLocalSetting(const QString &section, const QString &key) {
-    return IniFile::read(localSettingsPath(), section, key);
+    return platform::IniFile::read(localSettingsPath(), section, key);
 }
 
 void writeLocalSetting(const QString &section, const QString &key, const QString &value) {
-    IniFile::write(localSettingsPath(), section, key, value);
+    platform::IniFile::write(localSettingsPath(), section, key, value);
 }
 
 QString counterTakeNext(const QString &key) {
     qint64 taken = 0;
-    IniFile::update(dataSettingsPath(), kIndex, key, [&](const QString &stored) {
+    platform::IniFile::update(dataSettingsPath(), kIndex, key, [&](const QString &stored) {
         taken = counterValue(key, stored);
         return QString::number(taken + 1);
     });
@@ -79,12 +79,12 @@ QString counterTakeNext(const QString &key) {
 }
 
 QString counterPeek(const QString &key) {
-    const QString value = IniFile::read(dataSettingsPath(), kIndex, key);
+    const QString value = platform::IniFile::read(dataSettingsPath(), kIndex, key);
     return value.isEmpty() ? QStringLiteral("1") : value;
 }
 
 void counterSet(const QString &key, const QString &value) {
-    IniFile::write(dataSettingsPath(), kIndex, key, value);
+    platform::IniFile::write(dataSettingsPath(), kIndex, key, value);
 }
 
 } // namespace kvt::settings

@@ -1,7 +1,7 @@
 // kvtctl scramble: the stored form of an administrator password.
 #include "tools/Command.h"
 
-#include "settings/AnsiText.h"
+#include "platform/AnsiText.h"
 #include "settings/Password.h"
 
 namespace kvt::tools {
@@ -13,7 +13,7 @@ KVTCTL_COMMAND({"scramble", "scramble TEXT",
                         err(QStringLiteral("Usage: kvtctl scramble TEXT\n"));
                         return Usage;
                     }
-                    const QByteArray bytes = settings::scrambleBytes(settings::toAnsi(args[0]));
+                    const QByteArray bytes = settings::scrambleBytes(platform::toAnsi(args[0]));
                     out(QString::fromLatin1(bytes.toHex()) + u'\n');
                     return Ok;
                 }});

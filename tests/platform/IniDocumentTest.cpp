@@ -1,11 +1,11 @@
 // INI text rules: names without regard to case, blanks and quotes, unknown
 // lines kept, where new keys and sections go.
-#include "settings/IniDocument.h"
+#include "platform/IniDocument.h"
 #include "platform/Error.h"
 
 #include <gtest/gtest.h>
 
-using kvt::settings::IniDocument;
+using kvt::platform::IniDocument;
 
 TEST(IniDocument, NamesIgnoreCaseAndBlanks) {
     const IniDocument doc = IniDocument::fromBytes(

@@ -1,5 +1,5 @@
 // INI files on disk: missing files, whole-file replacement, the lock.
-#include "settings/IniFile.h"
+#include "platform/IniFile.h"
 #include "platform/Error.h"
 #include "tests/TestFiles.h"
 
@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using kvt::settings::IniFile;
+using kvt::platform::IniFile;
 using namespace kvt::test;
 
 TEST(IniFile, MissingFileOrKeyReadsEmptyAndReadCreatesNothing) {

@@ -1,5 +1,5 @@
 // The administrator password's scramble and the unlock decisions.
-#include "settings/AnsiText.h"
+#include "platform/AnsiText.h"
 #include "settings/Password.h"
 #include "platform/Registry.h"
 
@@ -50,7 +50,7 @@ TEST(Scramble, UnlockComparesExactly) {
     EXPECT_FALSE(passwordMatches("Secret1 ", stored));
     EXPECT_FALSE(passwordMatches("Secret1", stored + " "));
     EXPECT_FALSE(passwordMatches("", stored));
-    EXPECT_EQ(scramble(QString::fromUtf8("parolă")), fromAnsi(scrambleBytes("parol\xE3")));
+    EXPECT_EQ(scramble(QString::fromUtf8("parolă")), kvt::platform::fromAnsi(scrambleBytes("parol\xE3")));
 }
 
 // Every stored form comes back from the registry file exactly, even one that
@@ -72,7 +72,7 @@ TEST(Scramble, StoredFormSurvivesTheRegistryFile) {
     for (const QString &pw : passwords) {
         kvt::platform::registryWrite("Erori", scramble(pw));
         EXPECT_TRUE(passwordMatches(pw, kvt::platform::registryRead("Erori"))) << pw.toStdString();
-        EXPECT_EQ(toAnsi(kvt::platform::registryRead("Erori")), scrambleBytes(toAnsi(pw))) << pw.toStdString();
+        EXPECT_EQ(kvt::platform::toAnsi(kvt::platform::registryRead("Erori")), scrambleBytes(kvt::platform::toAnsi(pw))) << pw.toStdString();
     }
     qunsetenv("KVT_REGISTRY");
 }

@@ -1,5 +1,5 @@
 // Which copy of Vozadazuv.set a key lives in.
-#include "settings/IniFile.h"
+#include "platform/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/SettingKeys.h"
 #include "SettingsFixture.h"
@@ -34,11 +34,11 @@ TEST_F(SettingsRouting, ServerAndMemoPassStayLocalEverythingElseIsShared) {
     writeSetting("CONST", "UP7", "DA");
 
     EXPECT_EQ(readSetting("CONST", "SERVER"), "/srv/kvt");       // always the local file
-    EXPECT_EQ(IniFile::read(serverFile, "CONST", "SERVER"), "wrong");
+    EXPECT_EQ(kvt::platform::IniFile::read(serverFile, "CONST", "SERVER"), "wrong");
     EXPECT_EQ(readLocalSetting("CONST", "MEMOPASS"), "DA");      // written locally ...
     EXPECT_EQ(readSetting("CONST", "MEMOPASS"), "SERVER");       // ... read from the data folder
-    EXPECT_EQ(IniFile::read(serverFile, "SETARI", "PRIMAR"), "ION");
-    EXPECT_EQ(IniFile::read(serverFile, "CONST", "UP7"), "DA");
+    EXPECT_EQ(kvt::platform::IniFile::read(serverFile, "SETARI", "PRIMAR"), "ION");
+    EXPECT_EQ(kvt::platform::IniFile::read(serverFile, "CONST", "UP7"), "DA");
     EXPECT_EQ(readLocalSetting("SETARI", "PRIMAR"), "");
     EXPECT_EQ(readSetting("setari", "primar"), "ION");
 
