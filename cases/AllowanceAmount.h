@@ -36,18 +36,18 @@ struct FamilyMember {
 };
 
 struct AllowanceProposal {
-    qint64 familyIncome = 0;     // lei x 10000
+    qint64 familyIncome = 0; // lei x 10000
     int members = 0;
-    qint64 incomePerMember = 0;  // lei x 10000, rounded to the ten-thousandth
-    int children = 0;            // counted children
-    QStringList childrenLines;   // "1. NAME   C.N.P.: code" or "1. NAME  data n.: text"
-    qint64 reductionSum = 0;     // per cent
+    qint64 incomePerMember = 0; // lei x 10000, rounded to the ten-thousandth
+    int children = 0;           // counted children
+    QStringList childrenLines;  // "1. NAME   C.N.P.: code" or "1. NAME  data n.: text"
+    qint64 reductionSum = 0;    // per cent
     bool singleParent = false;
-    QString key;                 // "CA12" ...; empty above V2 or with no counted child
+    QString key; // "CA12" ...; empty above V2 or with no counted child
     qint64 baseAmount = 0;
     qint64 reduction = 0;
     qint64 proposed = 0;
-    qint64 previous = 0;         // amount in force of the latest decision
+    qint64 previous = 0; // amount in force of the latest decision
 };
 
 // The line of the k-th counted child in the children list.

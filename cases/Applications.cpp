@@ -3,11 +3,11 @@
 #include "cases/CasePaths.h"
 #include "cases/CaseScreen.h"
 #include "cases/Cnp.h"
-#include "settings/Settings.h"
 #include "platform/Error.h"
 #include "platform/Interaction.h"
-#include "store/engine/CaseTables.h"
+#include "settings/Settings.h"
 #include "store/dbf/DbfFile.h"
+#include "store/engine/CaseTables.h"
 #include "store/engine/QueryHelpers.h"
 #include "store/sql/StatementText.h"
 
@@ -26,9 +26,9 @@ const QStringList &familyTypes() {
 }
 
 const QStringList &civilStatusTexts() {
-    static const QStringList items{QStringLiteral("Casatorit /a"),         QStringLiteral("Necaatorit /a "),
-                                   QStringLiteral("Uniune consensuala "),  QStringLiteral("Despartit /a in fapt"),
-                                   QStringLiteral("Vaduv /a"),             QStringLiteral("Divortat /a")};
+    static const QStringList items{
+        QStringLiteral("Casatorit /a"),         QStringLiteral("Necaatorit /a "), QStringLiteral("Uniune consensuala "),
+        QStringLiteral("Despartit /a in fapt"), QStringLiteral("Vaduv /a"),       QStringLiteral("Divortat /a")};
     return items;
 }
 
@@ -142,9 +142,9 @@ QStringList updateApplicationStatement(const QString &path, qlonglong idCerere, 
     const struct {
         const char *field;
         const QString &value;
-    } texts[] = {{"TIP", r.tip},       {"NUME", r.nume},   {"CNP", r.cnp},       {"TEL", r.tel},
+    } texts[] = {{"TIP", r.tip},         {"NUME", r.nume},     {"CNP", r.cnp},     {"TEL", r.tel},
                  {"LOCALIT", r.localit}, {"STRADA", r.strada}, {"STRNR", r.strnr}, {"BLOC", r.bloc},
-                 {"SCARA", r.scara},   {"ETAJ", r.etaj},   {"APT", r.apt},       {"OFPOST", r.ofpost},
+                 {"SCARA", r.scara},     {"ETAJ", r.etaj},     {"APT", r.apt},     {"OFPOST", r.ofpost},
                  {"CODPOST", r.codpost}};
     for (const auto &t : texts)
         s << QLatin1StringView(t.field) + u'=' + quoted(t.value) + u',';

@@ -15,22 +15,22 @@ namespace kvt::cases {
 class CaseScreen;
 
 // Object names of the controls the balloons point at.
-inline const QString NumberControl = QStringLiteral("CereNrE");        // "Numar cerere"
-inline const QString NameControl = QStringLiteral("NumeE");            // "Solicitant"
-inline const QString CnpControl = QStringLiteral("CNPE");              // "CNP"
-inline const QString LocalityControl = QStringLiteral("LocalitCB");    // "Localitatea"
-inline const QString ApplicationsGrid = QStringLiteral("SMDBGrid3");   // the case screen's applications grid
+inline const QString NumberControl = QStringLiteral("CereNrE");            // "Numar cerere"
+inline const QString NameControl = QStringLiteral("NumeE");                // "Solicitant"
+inline const QString CnpControl = QStringLiteral("CNPE");                  // "CNP"
+inline const QString LocalityControl = QStringLiteral("LocalitCB");        // "Localitatea"
+inline const QString ApplicationsGrid = QStringLiteral("SMDBGrid3");       // the case screen's applications grid
 inline const QString DeleteApplicationButton = QStringLiteral("DelCereB"); // "Sterge cerere"
 
 // The choices of the dialog: the list shows the texts, the field stores the
 // code at the same position.
-const QStringList &familyTypes();         // "cu sot, sotie si copii", "monoparentala"
-const QStringList &civilStatusTexts();    // "Casatorit /a", ...
-const QStringList &civilStatusCodes();    // "C", "N", "UC", "DF", "V", "D"
-const QStringList &educationTexts();      // "Fara studii ", ...
-const QStringList &educationCodes();      // "FS", "G", "M", "S", "C"
-const QStringList &heatingTexts();        // "Fara ajutor caldura", "Lemne", "Gaze naturale", "Termica", "Electrica"
-const QStringList &heatingCodes();        // "", "L", "G", "T", "E"
+const QStringList &familyTypes();      // "cu sot, sotie si copii", "monoparentala"
+const QStringList &civilStatusTexts(); // "Casatorit /a", ...
+const QStringList &civilStatusCodes(); // "C", "N", "UC", "DF", "V", "D"
+const QStringList &educationTexts();   // "Fara studii ", ...
+const QStringList &educationCodes();   // "FS", "G", "M", "S", "C"
+const QStringList &heatingTexts();     // "Fara ajutor caldura", "Lemne", "Gaze naturale", "Termica", "Electrica"
+const QStringList &heatingCodes();     // "", "L", "G", "T", "E"
 
 // One application as the dialog edits it.
 struct ApplicationRecord {
@@ -43,7 +43,7 @@ struct ApplicationRecord {
     QString stciv, sitscol, caldura; // codes
     double nrcamere = 0;
     bool l416 = false, asig = false;
-    qlonglong tsg = 0;               // shown only; kept by the inquiries
+    qlonglong tsg = 0; // shown only; kept by the inquiries
 };
 
 // The current application row of the case screen.

@@ -9,7 +9,8 @@ QString caseTablePath(store::CaseTable table) {
 }
 
 QString applicationDocumentPath(qlonglong idCerere) {
-    return platform::Folders::dataFolder() + QStringLiteral("/Cere") + QString::number(idCerere) + QStringLiteral(".rtf");
+    return platform::Folders::dataFolder() + QStringLiteral("/Cere") + QString::number(idCerere) +
+           QStringLiteral(".rtf");
 }
 
 } // namespace kvt::cases

@@ -45,10 +45,10 @@ class CaseScreen {
 public:
     explicit CaseScreen(store::Database *engine = nullptr);
 
-    store::Query Cx; // applications
-    store::Query Ax; // inquiries of the selected application
-    store::Query Fx; // members of the selected inquiry
-    store::Query Dx; // decisions of the selected application
+    store::Query Cx;      // applications
+    store::Query Ax;      // inquiries of the selected application
+    store::Query Fx;      // members of the selected inquiry
+    store::Query Dx;      // decisions of the selected application
     store::Query scratch; // statements of the operations
 
     // Opening the screen: every set reset and given its statement, then opened

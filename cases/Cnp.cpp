@@ -63,9 +63,19 @@ bool GetCorect(const QString &cnp, bool acceptGol) {
     const int first = cnp[0].digitValue();
     int century;
     switch (first) {
-    case 1: case 2: case 7: case 8: case 9: century = 1900; break;
-    case 5: case 6: century = 2000; break;
-    default: return false; // 0, 3 and 4
+    case 1:
+    case 2:
+    case 7:
+    case 8:
+    case 9:
+        century = 1900;
+        break;
+    case 5:
+    case 6:
+        century = 2000;
+        break;
+    default:
+        return false; // 0, 3 and 4
     }
     if (!QDate::isValid(century + twoDigits(cnp, 1), twoDigits(cnp, 3), twoDigits(cnp, 5)))
         return false;
@@ -89,8 +99,7 @@ QString GetSex(const QString &cnp) {
     if (cnp.isEmpty())
         return SexMasculin;
     const QChar c = cnp[0];
-    const bool male = c == QLatin1Char('1') || c == QLatin1Char('5') || c == QLatin1Char('7') ||
-                      c == QLatin1Char('9');
+    const bool male = c == QLatin1Char('1') || c == QLatin1Char('5') || c == QLatin1Char('7') || c == QLatin1Char('9');
     return male ? SexMasculin : SexFeminin;
 }
 

@@ -9,23 +9,21 @@ constexpr int kChildrenPart = 200; // COPII and COPII2 are CHAR(200)
 } // namespace
 
 const QStringList &decisionTypes() {
-    static const QStringList items{
-        QStringLiteral("stabilirea alocatiei"),  QStringLiteral("suspendarea alocatiei"),
-        QStringLiteral("modificarea alocatiei"), QStringLiteral("respingerea alocatiei"),
-        QStringLiteral("incetarea alocatiei"),   QStringLiteral("reluarea alocatiei"),
-        QStringLiteral("mentinerea alocatiei"),  QStringLiteral("reevaluarea alocatiei")};
+    static const QStringList items{QStringLiteral("stabilirea alocatiei"),  QStringLiteral("suspendarea alocatiei"),
+                                   QStringLiteral("modificarea alocatiei"), QStringLiteral("respingerea alocatiei"),
+                                   QStringLiteral("incetarea alocatiei"),   QStringLiteral("reluarea alocatiei"),
+                                   QStringLiteral("mentinerea alocatiei"),  QStringLiteral("reevaluarea alocatiei")};
     return items;
 }
 
 int decisionTypePosition(const QString &tipdec) { return int(decisionTypes().indexOf(tipdec)); }
 
 const QStringList &monthNames() {
-    static const QStringList items{QStringLiteral("ianuarie"),  QStringLiteral("februarie"),
-                                   QStringLiteral("martie"),    QStringLiteral("aprilie"),
-                                   QStringLiteral("mai"),       QStringLiteral("iunie"),
-                                   QStringLiteral("iulie"),     QStringLiteral("august"),
-                                   QStringLiteral("septembrie"), QStringLiteral("octombrie"),
-                                   QStringLiteral("noiembrie"), QStringLiteral("decembrie")};
+    static const QStringList items{
+        QStringLiteral("ianuarie"),  QStringLiteral("februarie"), QStringLiteral("martie"),
+        QStringLiteral("aprilie"),   QStringLiteral("mai"),       QStringLiteral("iunie"),
+        QStringLiteral("iulie"),     QStringLiteral("august"),    QStringLiteral("septembrie"),
+        QStringLiteral("octombrie"), QStringLiteral("noiembrie"), QStringLiteral("decembrie")};
     return items;
 }
 

@@ -44,11 +44,11 @@ QString stateOfLatestDecision(const QString &tipdec, bool anyDecision);
 
 // What the dialog shows for a type.
 struct DecisionArrangement {
-    bool firstAmount = false;   // the first amount line
-    QString firstCaption;       // "se stabileste suma", ...
-    bool secondAmount = false;  // "in suma de"
-    QString reasonCaption;      // "Motivul suspendarii", ...; empty: the reason is hidden
-    bool children = false;      // "pentru urmatorii copii"
+    bool firstAmount = false;  // the first amount line
+    QString firstCaption;      // "se stabileste suma", ...
+    bool secondAmount = false; // "in suma de"
+    QString reasonCaption;     // "Motivul suspendarii", ...; empty: the reason is hidden
+    bool children = false;     // "pentru urmatorii copii"
 };
 DecisionArrangement decisionArrangement(int position);
 

@@ -3,9 +3,9 @@
 #include "cases/AllowanceAmount.h"
 #include "cases/CasePaths.h"
 #include "cases/CaseScreen.h"
-#include "settings/Settings.h"
 #include "platform/Error.h"
 #include "platform/Interaction.h"
+#include "settings/Settings.h"
 #include "store/engine/CaseTables.h"
 #include "store/engine/QueryHelpers.h"
 #include "store/sql/StatementText.h"
@@ -51,8 +51,8 @@ qlonglong takeDecisionIdentifier() {
 // After a save: the application's state from the decision's type, the sets
 // run again, the application and then the decision selected.
 void saveState(CaseScreen &screen, qlonglong idCerere, qlonglong idDec, const QString &tipdec) {
-    runStatement(screen,
-                 applicationStateStatement(applicationsTable(), idCerere, stateAfterSaving(decisionTypePosition(tipdec))));
+    runStatement(screen, applicationStateStatement(applicationsTable(), idCerere,
+                                                   stateAfterSaving(decisionTypePosition(tipdec))));
     CaseScreen::Rerun rerun(screen);
     screen.rerunDecisions();
     screen.rerunApplications(idCerere);
@@ -61,9 +61,7 @@ void saveState(CaseScreen &screen, qlonglong idCerere, qlonglong idDec, const QS
 
 } // namespace
 
-QString storedReason(const QStringList &lines) {
-    return store::tidyLines(lines).join(u' ').left(kReasonWidth);
-}
+QString storedReason(const QStringList &lines) { return store::tidyLines(lines).join(u' ').left(kReasonWidth); }
 
 DecisionRecord currentDecision(const CaseScreen &screen) {
     const store::Query &q = screen.Dx;
@@ -86,8 +84,7 @@ DecisionRecord currentDecision(const CaseScreen &screen) {
     return r;
 }
 
-QStringList insertDecisionStatement(const QString &path, qlonglong idDec, qlonglong idCerere,
-                                    const DecisionRecord &r) {
+QStringList insertDecisionStatement(const QString &path, qlonglong idDec, qlonglong idCerere, const DecisionRecord &r) {
     const StoredChildren children = storedChildren(r.copiiLines);
     return {QStringLiteral("INSERT INTO ") + quoted(path),
             QStringLiteral("(IDDEC,IDCERERE,TIPDEC,DATADEC,NRDEC,SUMA,LUNA0,ANUL0,MOTIV,SUMA2,COPII,COPII2,NRCOPII,"

@@ -23,25 +23,25 @@ namespace kvt::cases {
 class CaseScreen;
 
 // Object names of the controls the balloons point at.
-inline const QString DecisionsGrid = QStringLiteral("SMDBGrid2");  // the case screen's decisions grid
-inline const QString YearControl = QStringLiteral("AnulE");        // "anul"
-inline const QString FirstAmountControl = QStringLiteral("SumaE"); // first amount
+inline const QString DecisionsGrid = QStringLiteral("SMDBGrid2");    // the case screen's decisions grid
+inline const QString YearControl = QStringLiteral("AnulE");          // "anul"
+inline const QString FirstAmountControl = QStringLiteral("SumaE");   // first amount
 inline const QString SecondAmountControl = QStringLiteral("Suma2E"); // "in suma de"
 
 // One decision as the dialog edits it.
 struct DecisionRecord {
-    QString tipdec;          // "Dispozitie pentru"
-    QDate datadec;           // "din data"
-    QString nrdec;           // "Dispozitia Nr."
-    qint64 suma = 0;         // first amount
-    qint64 suma2 = 0;        // second amount ("in suma de")
-    QString luna0;           // "Incepand cu luna"
-    QString anul0;           // "anul"
-    QStringList motivLines;  // the reason box
-    QStringList copiiLines;  // "pentru urmatorii copii"
-    QString cerenr;          // "ca urmare a cererii nr."
-    QDate ceredata;          // its "din data"
-    QString primar;          // "Primar"
+    QString tipdec;         // "Dispozitie pentru"
+    QDate datadec;          // "din data"
+    QString nrdec;          // "Dispozitia Nr."
+    qint64 suma = 0;        // first amount
+    qint64 suma2 = 0;       // second amount ("in suma de")
+    QString luna0;          // "Incepand cu luna"
+    QString anul0;          // "anul"
+    QStringList motivLines; // the reason box
+    QStringList copiiLines; // "pentru urmatorii copii"
+    QString cerenr;         // "ca urmare a cererii nr."
+    QDate ceredata;         // its "din data"
+    QString primar;         // "Primar"
 };
 
 // MOTIV as stored: the tidied lines of the reason box joined by one blank, at
@@ -53,8 +53,7 @@ QString storedReason(const QStringList &lines);
 DecisionRecord currentDecision(const CaseScreen &screen);
 
 // The statements, line for line.
-QStringList insertDecisionStatement(const QString &path, qlonglong idDec, qlonglong idCerere,
-                                    const DecisionRecord &r);
+QStringList insertDecisionStatement(const QString &path, qlonglong idDec, qlonglong idCerere, const DecisionRecord &r);
 QStringList updateDecisionStatement(const QString &path, qlonglong idDec, const DecisionRecord &r);
 QStringList deleteDecisionStatement(const QString &path, qlonglong idDec);
 QStringList applicationStateStatement(const QString &path, qlonglong idCerere, const QString &state);

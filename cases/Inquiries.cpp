@@ -4,12 +4,12 @@
 #include "cases/CasePaths.h"
 #include "cases/CaseScreen.h"
 #include "cases/InquiryEditor.h"
-#include "settings/Settings.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/Interaction.h"
-#include "store/engine/CaseTables.h"
+#include "settings/Settings.h"
 #include "store/dbf/DbfFile.h"
+#include "store/engine/CaseTables.h"
 #include "store/engine/QueryHelpers.h"
 #include "store/sql/StatementText.h"
 
@@ -143,9 +143,9 @@ QStringList deleteMembersStatement(const QString &membersPath, qlonglong idAnche
 
 QList<QStringList> deleteInquiryStatements(const QString &inquiriesPath, const QString &membersPath,
                                            qlonglong idAnchet) {
-    return {{QStringLiteral("DELETE FROM ") + quoted(inquiriesPath),
-             QStringLiteral("WHERE IDANCHET=") + number(idAnchet)},
-            deleteMembersStatement(membersPath, idAnchet)};
+    return {
+        {QStringLiteral("DELETE FROM ") + quoted(inquiriesPath), QStringLiteral("WHERE IDANCHET=") + number(idAnchet)},
+        deleteMembersStatement(membersPath, idAnchet)};
 }
 
 QStringList sameDateStatement(const QString &inquiriesPath, qlonglong idCerere, const QDate &date) {
@@ -204,8 +204,8 @@ qlonglong addInquiry(CaseScreen &screen, InquiryView &dialog) {
         return -1;
     }
     const qlonglong idAnchet = nextInquiryId();
-    runStatement(screen, insertInquiryStatement(inquiriesTable(), idCerere, idAnchet,
-                                                inquiryValuesOf(editor, socialWorker())));
+    runStatement(screen,
+                 insertInquiryStatement(inquiriesTable(), idCerere, idAnchet, inquiryValuesOf(editor, socialWorker())));
     runStatement(screen, copyOutStatement(editor.view, membersTable(), idCerere, idAnchet));
     {
         CaseScreen::Rerun rerun(screen);

@@ -26,18 +26,17 @@ std::function<void(CaseScreen &)> &inquiryPrintHook();
 
 // The values of an inquiry row as the dialog gives them.
 struct InquiryValues {
-    QDate date;     // LADATA
+    QDate date;       // LADATA
     int members = 0;  // TMEMBRI
     int children = 0; // TCOPII
-    QString worker; // INTOCMIT: the social worker of the settings
-    QDate expiry;   // EXPIRA
-    QString reason; // MOTIV
+    QString worker;   // INTOCMIT: the social worker of the settings
+    QDate expiry;     // EXPIRA
+    QString reason;   // MOTIV
 };
 InquiryValues inquiryValuesOf(const InquiryEditor &editor, const QString &worker);
 
 // The statements, line for line.
-QStringList insertInquiryStatement(const QString &path, qlonglong idCerere, qlonglong idAnchet,
-                                   const InquiryValues &v);
+QStringList insertInquiryStatement(const QString &path, qlonglong idCerere, qlonglong idAnchet, const InquiryValues &v);
 QStringList updateInquiryStatement(const QString &path, qlonglong idAnchet, const InquiryValues &v);
 // The inquiry, then its members.
 QList<QStringList> deleteInquiryStatements(const QString &inquiriesPath, const QString &membersPath,

@@ -6,10 +6,10 @@
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/Interaction.h"
+#include "store/dbf/DbfFile.h"
 #include "store/engine/CaseLayouts.h"
 #include "store/engine/CaseTables.h"
 #include "store/engine/Database.h"
-#include "store/dbf/DbfFile.h"
 #include "store/engine/QueryHelpers.h"
 #include "store/sql/StatementText.h"
 
@@ -25,11 +25,12 @@ namespace {
 
 // The column lines of the copy statement; the last one differs for "Modifica ancheta".
 QStringList copyColumnLines(bool modifyLayout) {
-    return {QStringLiteral("IDANCHET, IDCERERE, NRCRT,   NUME,    CNPDATA,  RUDACLAR,"),
-            QStringLiteral(" RUDACOD,  OCUPCLAR, OCUPCOD, VENCODV, CUANTUMV, VENCODA,"),
-            QStringLiteral(" CUANTUMA, DATAN,    EXPIRA,  MOTIV,   SUSPENDAT, TSG, GRADINITA, CLASA, ABSENTE, DIMINUARE,"),
-            modifyLayout ? QStringLiteral(" CINR, CISERIA, CIDATA, CIELIB, CIDATAEXP")
-                         : QStringLiteral(" CISERIA, CINR, CIDATA, CIELIB, CIDATAEXP")};
+    return {
+        QStringLiteral("IDANCHET, IDCERERE, NRCRT,   NUME,    CNPDATA,  RUDACLAR,"),
+        QStringLiteral(" RUDACOD,  OCUPCLAR, OCUPCOD, VENCODV, CUANTUMV, VENCODA,"),
+        QStringLiteral(" CUANTUMA, DATAN,    EXPIRA,  MOTIV,   SUSPENDAT, TSG, GRADINITA, CLASA, ABSENTE, DIMINUARE,"),
+        modifyLayout ? QStringLiteral(" CINR, CISERIA, CIDATA, CIELIB, CIDATAEXP")
+                     : QStringLiteral(" CISERIA, CINR, CIDATA, CIELIB, CIDATAEXP")};
 }
 
 QString wholeNumber(const QVariant &v) {
@@ -126,7 +127,9 @@ QStringList copyOutStatement(const store::Query &view, const QString &membersPat
 
 InquiryEditor::InquiryEditor(store::Database *engine) : view(engine), scratch(engine) {}
 
-QString InquiryEditor::scratchTablePath() { return platform::Folders::windowsFolder() + QStringLiteral("/TEMP/AS.dbf"); }
+QString InquiryEditor::scratchTablePath() {
+    return platform::Folders::windowsFolder() + QStringLiteral("/TEMP/AS.dbf");
+}
 
 bool InquiryEditor::scratchTableExists() const { return store::fileExistsCaseInsensitive(scratchTablePath()); }
 

@@ -53,14 +53,14 @@ public:
     store::Query scratch; // the counts, the member statements and the lists
 
     // The values of the dialog.
-    QDate date;        // "efectuata la data"
-    int members = 0;   // "Total membri in familie"
-    int children = 0;  // "- din care copii pana in 18 ani"
-    int vouchers = 0;  // "Beneficiari de TSG"
-    QDate expiry;      // "Data expirarii"
-    QString reason;    // "Motivul expirarii"
+    QDate date;       // "efectuata la data"
+    int members = 0;  // "Total membri in familie"
+    int children = 0; // "- din care copii pana in 18 ani"
+    int vouchers = 0; // "Beneficiari de TSG"
+    QDate expiry;     // "Data expirarii"
+    QString reason;   // "Motivul expirarii"
 
-    qlonglong applicationId = -1;        // the case edited, left out of the person check
+    qlonglong applicationId = -1;       // the case edited, left out of the person check
     MemberView *memberDialog = nullptr; // the member dialog the member operations show
 
     // Preparing the dialog: the view closed, the scratch table deleted and

@@ -18,7 +18,7 @@ const QStringList &occupationTexts();
 inline const QString ChildCode = QStringLiteral("4");      // RUDACOD of a child
 inline const QString PupilCode = QStringLiteral("9");      // "elev, student"
 inline const QString PreschoolCode = QStringLiteral("11"); // "copil de varsta prescolara"
-inline constexpr int RudaclarWidth = 16; // RUDACLAR and OCUPCLAR keep their texts cut to these widths
+inline constexpr int RudaclarWidth = 16;                   // RUDACLAR and OCUPCLAR keep their texts cut to these widths
 inline constexpr int OcupclarWidth = 20;
 
 // The code of the item at a position of its list ("1" for 0); empty for -1.

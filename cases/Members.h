@@ -18,9 +18,9 @@ class Query;
 namespace kvt::cases {
 
 // Object names of the member dialog's controls the balloons point at.
-inline const QString MemberNameControl = QStringLiteral("NumeE");          // "Nume si prenume"
-inline const QString MemberCnpControl = QStringLiteral("CNPE");            // "C.N.P."
-inline const QString MemberVoucherControl = QStringLiteral("TSGCB");       // "Beneficiar de T.S.G."
+inline const QString MemberNameControl = QStringLiteral("NumeE");             // "Nume si prenume"
+inline const QString MemberCnpControl = QStringLiteral("CNPE");               // "C.N.P."
+inline const QString MemberVoucherControl = QStringLiteral("TSGCB");          // "Beneficiar de T.S.G."
 inline const QString MemberCardExpiryControl = QStringLiteral("CIDataExpDT"); // card "data expirarii"
 inline const QString MemberSuspendedControl = QStringLiteral("SuspendatCB");  // "Suspendat"
 
@@ -60,9 +60,9 @@ MemberRecord newMemberRecord(const QDate &today);
 MemberRecord memberFromRow(const store::Query &q);
 
 // The derived values written with the row.
-QDate birthDateOf(const MemberRecord &r);   // from the personal code
-bool isChild(const MemberRecord &r);        // RUDACOD "4"
-int reductionOf(const MemberRecord &r);     // DIMINUARE
+QDate birthDateOf(const MemberRecord &r);    // from the personal code
+bool isChild(const MemberRecord &r);         // RUDACOD "4"
+int reductionOf(const MemberRecord &r);      // DIMINUARE
 bool absencesVisible(const MemberRecord &r); // a child not suspended
 
 // The lists of the dialog: issuers, schools, classes and reasons already used

@@ -3,9 +3,9 @@
 #include "cases/CaseScreen.h"
 #include "documents/CaseDocuments.h"
 #include "documents/IncomeSources.h"
-#include "reports/ExpXlsOle.h"
 #include "platform/Error.h"
 #include "platform/WorkFiles.h"
+#include "reports/ExpXlsOle.h"
 #include "store/engine/Database.h"
 #include "store/engine/ResultSet.h"
 #include "store/sql/StatementText.h"
@@ -31,12 +31,13 @@ QList<IncomeGroup> incomeGroups(store::Database &db, const QString &dataFolder, 
                     QStringLiteral("SELECT Upper(%1), %2").arg(code, amount), QStringLiteral("FROM ") + members,
                     QStringLiteral("WHERE IDANCHET=") + id, QStringLiteral("AND %1>0").arg(amount)});
     }
-    const store::ResultSet rows = db.select({QStringLiteral("SELECT VENIT, SUM(CUANTUM) AS TSUMA"),
-                                             QStringLiteral("FROM ") + scratch, QStringLiteral("GROUP BY VENIT"),
-                                             QStringLiteral("ORDER BY VENIT")});
+    const store::ResultSet rows =
+        db.select({QStringLiteral("SELECT VENIT, SUM(CUANTUM) AS TSUMA"), QStringLiteral("FROM ") + scratch,
+                   QStringLiteral("GROUP BY VENIT"), QStringLiteral("ORDER BY VENIT")});
     QList<IncomeGroup> groups;
     for (int r = 0; r < rows.rowCount(); ++r)
-        groups.append({incomeSourceText(rows.value(r, 0).toString()), qint64(std::llround(rows.value(r, 1).toDouble()))});
+        groups.append(
+            {incomeSourceText(rows.value(r, 0).toString()), qint64(std::llround(rows.value(r, 1).toDouble()))});
     return groups;
 }
 

@@ -15,7 +15,7 @@ class Database;
 namespace kvt::documents {
 
 struct IncomeGroup {
-    QString source; // as printed: the source's name, or the stored code
+    QString source;   // as printed: the source's name, or the stored code
     qint64 total = 0; // whole lei
 };
 

@@ -11,15 +11,15 @@
 #include "cases/MemberCodes.h"
 #include "documents/SingleDecision.h"
 #include "documents/Templates.h"
-#include "settings/Settings.h"
 #include "platform/Cp1250.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/Formats.h"
 #include "platform/Interaction.h"
 #include "platform/WorkFiles.h"
-#include "store/engine/Database.h"
+#include "settings/Settings.h"
 #include "store/dbf/DbfFile.h"
+#include "store/engine/Database.h"
 #include "store/engine/ResultSet.h"
 #include "store/sql/StatementText.h"
 
@@ -53,7 +53,6 @@ QString rowText(const store::Query &q, int visible, const char *field) {
 qint64 tenThousandths(const QVariant &v) { return qint64(std::llround(v.toDouble() * 10000.0)); }
 
 bool law416Set(const store::Query &cx) { return cx.text(QStringLiteral("L416")).trimmed().toUpper() == u"X"; }
-
 
 // A work file by the unique-work-file rule in the program folder; an error when none is free.
 QString workFile(const QString &prefix) {
@@ -104,7 +103,9 @@ QString shippedTemplate(const QString &key, const QString &fileName) {
 
 // ---- Texts ----
 
-QString dateText(const QDate &date) { return date.isValid() ? date.toString(QLatin1String(platform::kDateFormat)) : QString(); }
+QString dateText(const QDate &date) {
+    return date.isValid() ? date.toString(QLatin1String(platform::kDateFormat)) : QString();
+}
 
 QString blankBox(int n) { return u'|' + QStringLiteral("__|").repeated(n); }
 
@@ -164,8 +165,8 @@ QString amountText(int type, qint64 suma, qint64 suma2) {
 }
 
 QString reasonText(int type, const QString &motiv) {
-    static const char *const words[] = {" ", "suspendarii", "modificarii", "respingerii",
-                                        "incetarii", "reluarii", "mentinerii", "reevaluarii"};
+    static const char *const words[] = {" ",         "suspendarii", "modificarii", "respingerii",
+                                        "incetarii", "reluarii",    "mentinerii",  "reevaluarii"};
     const QString word = type >= 0 && type < 8 ? QLatin1String(words[type]) : QStringLiteral(" ");
     return QStringLiteral("Motivul ") + word + QStringLiteral(" dreptului este : ") + motiv + u'.';
 }
@@ -451,8 +452,9 @@ bool DListClick(cases::CaseScreen &screen, TRTFReplace &rtf) {
         families.setSql(singleDecisionStatement(screen.dataFolder(), d.nrdec, d.datadec));
         families.open();
         if (families.recordCount() > 1) {
-            const int answer = ui().message(QStringLiteral("Listare Dispozitie"), QStringLiteral("Listam Dispozitie Unica ?"),
-                                            KindConfirmare, ButtonDA | ButtonNU);
+            const int answer =
+                ui().message(QStringLiteral("Listare Dispozitie"), QStringLiteral("Listam Dispozitie Unica ?"),
+                             KindConfirmare, ButtonDA | ButtonNU);
             if (answer == ResultDA) {
                 printSingleDecision(families, d);
                 return true;
@@ -632,9 +634,8 @@ bool printReferat(const ReferatValues &v, const Applicant &a, TRTFReplace &rtf) 
     settings::writeSetting(QStringLiteral("VAR"), QStringLiteral("NRREF"), QString::number(v.nr + 1));
     {
         QSaveFile f(reasonFile());
-        if (!f.open(QIODevice::WriteOnly) || f.write(toCp1250(v.motiv.join(QStringLiteral("\r\n")) +
-                                                              QStringLiteral("\r\n"))) < 0 ||
-            !f.commit())
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(toCp1250(v.motiv.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))) < 0 || !f.commit())
             throw Error(QStringLiteral("Nu pot scrie fisierul ") + reasonFile() + QStringLiteral(" !"));
     }
     const QString temp = platform::Folders::windowsFolder() + QStringLiteral("/TEMP");

@@ -88,7 +88,6 @@ private:
     void writeRepeated(const QByteArray &line, Output &out);
 };
 
-
 // The escaped bytes of a value (exposed for tests and the command-line tool).
 QByteArray escapeRtfValue(const QString &value);
 // Upper case of Windows-1250 bytes, byte for byte (Romanian letters included).

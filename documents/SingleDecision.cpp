@@ -2,8 +2,8 @@
 
 #include "cases/Decisions.h"
 #include "documents/CaseDocuments.h"
-#include "reports/ExportXlsModel.h"
 #include "platform/Folders.h"
+#include "reports/ExportXlsModel.h"
 #include "store/engine/Query.h"
 #include "store/sql/StatementText.h"
 
@@ -22,7 +22,7 @@ QStringList singleDecisionStatement(const QString &dataFolder, const QString &nr
 }
 
 QString monthName(const QDate &date) {
-    static const char *const names[] = {"ianuarie", "februarie", "martie",     "aprilie",   "mai",      "iunie",
+    static const char *const names[] = {"ianuarie", "februarie", "martie",     "aprilie",   "mai",       "iunie",
                                         "iulie",    "august",    "septembrie", "octombrie", "noiembrie", "decembrie"};
     return date.isValid() ? QLatin1String(names[date.month() - 1]) : QString();
 }

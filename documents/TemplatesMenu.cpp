@@ -1,6 +1,6 @@
 // The "Modele de Listare" menu of the settings form, as data.
-#include "documents/Templates.h"
 #include "documents/TemplatesMenu.h"
+#include "documents/Templates.h"
 
 namespace kvt::documents {
 namespace {
@@ -12,8 +12,7 @@ Entry submenu(const QString &caption, QList<Entry> entries) { return Entry{capti
 
 // An editable template: its edit entry and, beside it, the put-back entry.
 QList<Entry> editAndRestore(const QString &edit, const QString &restore, const QString &file) {
-    return {command(edit, [file] { editTemplateFile(file); }),
-            command(restore, [file] { restoreTemplateFile(file); })};
+    return {command(edit, [file] { editTemplateFile(file); }), command(restore, [file] { restoreTemplateFile(file); })};
 }
 
 Entry decision(const QString &caption, int number) {
@@ -43,21 +42,21 @@ QList<TemplateMenuEntry> templatesMenu() {
                  decision(QStringLiteral("de Respingere"), 3), decision(QStringLiteral("de Incetare"), 4),
                  decision(QStringLiteral("de Reluare"), 5), decision(QStringLiteral("de Mentinere"), 6),
                  decision(QStringLiteral("de Reevaluare"), 7)}),
-        submenu(QStringLiteral("Model Cerere"),
-                {submenu(QStringLiteral("Complet"), editAndRestore(editare, refaM, QStringLiteral("ModCerere2022.rtf"))),
-                 submenu(QStringLiteral("Prescurtat"),
-                         editAndRestore(editare, refaM, QStringLiteral("ModCerereS2022.rtf")))}),
+        submenu(
+            QStringLiteral("Model Cerere"),
+            {submenu(QStringLiteral("Complet"), editAndRestore(editare, refaM, QStringLiteral("ModCerere2022.rtf"))),
+             submenu(QStringLiteral("Prescurtat"),
+                     editAndRestore(editare, refaM, QStringLiteral("ModCerereS2022.rtf")))}),
         submenu(QStringLiteral("Model Ancheta"), editAndRestore(editare, refaM, QStringLiteral("ModAncheta3.rtf"))),
         command(QStringLiteral("Model Referat"), [] { editTemplateFile(QStringLiteral("referat.rtf")); }),
         submenu(QStringLiteral("Model Adeverinta RA"), editAndRestore(editare, refaM, QStringLiteral("Adev.rtf"))),
         submenu(QStringLiteral("Borderou Dispozitii"), editAndRestore(editare, reafa, QStringLiteral("BordDisp.xls"))),
-        submenu(QStringLiteral("Raport AJPIS"),
-                {submenu(QStringLiteral("Anexa 3"), editAndRestore(editare, reafa, QStringLiteral("Anexa3.xls"))),
-                 submenu(QStringLiteral("Anexa 3A"), editAndRestore(editare, reafa, QStringLiteral("Anexa3A.xls"))),
-                 submenu(QStringLiteral("Borderou Modificari"),
-                         editAndRestore(editare, reafa, QStringLiteral("BMod.xls"))),
-                 submenu(QStringLiteral("Borderou Plati"),
-                         editAndRestore(editare, reafa, QStringLiteral("BPlati.xls")))}),
+        submenu(
+            QStringLiteral("Raport AJPIS"),
+            {submenu(QStringLiteral("Anexa 3"), editAndRestore(editare, reafa, QStringLiteral("Anexa3.xls"))),
+             submenu(QStringLiteral("Anexa 3A"), editAndRestore(editare, reafa, QStringLiteral("Anexa3A.xls"))),
+             submenu(QStringLiteral("Borderou Modificari"), editAndRestore(editare, reafa, QStringLiteral("BMod.xls"))),
+             submenu(QStringLiteral("Borderou Plati"), editAndRestore(editare, reafa, QStringLiteral("BPlati.xls")))}),
     };
 }
 

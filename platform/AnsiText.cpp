@@ -4,9 +4,7 @@
 
 namespace kvt::platform {
 
-static bool undefinedByte(unsigned char c) {
-    return c == 0x81 || c == 0x83 || c == 0x88 || c == 0x90 || c == 0x98;
-}
+static bool undefinedByte(unsigned char c) { return c == 0x81 || c == 0x83 || c == 0x88 || c == 0x90 || c == 0x98; }
 
 QString fromAnsi(const QByteArray &bytes) {
     QString text = fromCp1250(bytes); // one character per byte

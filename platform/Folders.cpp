@@ -17,10 +17,10 @@ namespace {
 
 struct State {
     QMutex mutex;
-    QString programFolder; // set by start-up, or empty
-    QString dataFolder;    // set by start-up, or empty
+    QString programFolder;   // set by start-up, or empty
+    QString dataFolder;      // set by start-up, or empty
     QString localDataFolder; // set by kvtctl --data and tests, or empty
-    QString windowsFolder; // found once
+    QString windowsFolder;   // found once
 };
 
 State &state() {

@@ -10,9 +10,9 @@ public:
     // $KVT_HOME when set; otherwise the executable's folder when writable;
     // otherwise ~/.local/share/KVT.
     static QString programFolder();
-    static QString localDataFolder();   // program folder + "/Data"
-    static QString dataFolder();        // local data folder, or the server folder joined at start-up
-    static QString tempFolder();        // program folder + "/Temp", deleted when the program ends
+    static QString localDataFolder(); // program folder + "/Data"
+    static QString dataFolder();      // local data folder, or the server folder joined at start-up
+    static QString tempFolder();      // program folder + "/Temp", deleted when the program ends
     // Private per-user folder standing in for the Windows directory:
     // $XDG_RUNTIME_DIR/kvt or /tmp/kvt-<uid> (mode 0700). Its "TEMP" subfolder
     // holds the scratch members table and the referat work files.

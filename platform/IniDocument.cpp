@@ -7,9 +7,7 @@ namespace kvt::platform {
 
 static const char kBom[] = "\xEF\xBB\xBF";
 
-static bool sameName(const QString &a, const QString &b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+static bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 static QString unquote(const QString &trimmed) {
     if (trimmed.size() >= 2) {
@@ -70,9 +68,7 @@ QByteArray IniDocument::toBytes() const {
     return out;
 }
 
-QByteArray IniDocument::encode(const QString &text) const {
-    return m_utf8 ? text.toUtf8() : toAnsi(text);
-}
+QByteArray IniDocument::encode(const QString &text) const { return m_utf8 ? text.toUtf8() : toAnsi(text); }
 
 qsizetype IniDocument::findSection(const QString &section) const {
     for (qsizetype i = 0; i < m_lines.size(); ++i)

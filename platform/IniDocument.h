@@ -34,10 +34,10 @@ public:
 private:
     enum class Kind { Other, Section, Key };
     struct Line {
-        QByteArray raw;  // as read, without the line end
+        QByteArray raw; // as read, without the line end
         Kind kind = Kind::Other;
-        QString name;    // section name or key name, trimmed
-        QString value;   // key lines: the value as read
+        QString name;  // section name or key name, trimmed
+        QString value; // key lines: the value as read
     };
     static Line parseLine(const QByteArray &raw, bool utf8);
     QByteArray encode(const QString &text) const;

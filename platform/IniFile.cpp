@@ -1,8 +1,8 @@
 #include "platform/IniFile.h"
 
-#include "platform/IniDocument.h"
 #include "platform/Error.h"
 #include "platform/FileLock.h"
+#include "platform/IniDocument.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -61,8 +61,8 @@ bool writeAll(int fd, const QByteArray &bytes) {
 }
 
 Error writeError(const QString &path) {
-    return Error(QStringLiteral("Nu pot scrie in fisierul %1 (%2)")
-                     .arg(path, QString::fromLocal8Bit(::strerror(errno))));
+    return Error(
+        QStringLiteral("Nu pot scrie in fisierul %1 (%2)").arg(path, QString::fromLocal8Bit(::strerror(errno))));
 }
 
 // Puts bytes under path through path + ".tmp" (flushed), keeping the old file's mode.
@@ -139,7 +139,8 @@ QString IniFile::update(const QString &path, const QString &section, const QStri
 
         // Still the file the name points to? Otherwise another writer renamed
         // a new one over it while we waited: start again on that one.
-        struct stat mine {}, now {};
+        struct stat mine {
+        }, now{};
         if (::fstat(file.fd, &mine) != 0)
             throw writeError(path);
         if (::stat(npath.constData(), &now) != 0 || now.st_dev != mine.st_dev || now.st_ino != mine.st_ino) {

@@ -35,8 +35,7 @@ public:
     // current value (empty when missing) and returns the value to store; it
     // may throw, and then nothing is written. Returns the stored value.
     static QString update(const QString &path, const QString &section, const QString &key,
-                          const std::function<QString(const QString &current)> &change,
-                          int lockTimeoutMs = 30000);
+                          const std::function<QString(const QString &current)> &change, int lockTimeoutMs = 30000);
 };
 
 } // namespace kvt::platform

@@ -14,8 +14,12 @@ public:
     void progressStep() override {}
     void progressHide() override {}
     std::optional<QString> browseFolder(const QString &, const QString &) override { return std::nullopt; }
-    std::optional<QString> openFileName(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    std::optional<QString> openFileName(const QString &, const QString &, const QString &) override {
+        return std::nullopt;
+    }
+    std::optional<QString> saveFileName(const QString &, const QString &, const QString &) override {
+        return std::nullopt;
+    }
     void openDocument(const QString &path) override { openWithEnvironmentCommand(path); }
 };
 
@@ -67,8 +71,12 @@ std::optional<QString> ScriptedInteraction::nextFolder() {
     return folders.isEmpty() ? std::nullopt : folders.takeFirst();
 }
 std::optional<QString> ScriptedInteraction::browseFolder(const QString &, const QString &) { return nextFolder(); }
-std::optional<QString> ScriptedInteraction::openFileName(const QString &, const QString &, const QString &) { return nextFolder(); }
-std::optional<QString> ScriptedInteraction::saveFileName(const QString &, const QString &, const QString &) { return nextFolder(); }
+std::optional<QString> ScriptedInteraction::openFileName(const QString &, const QString &, const QString &) {
+    return nextFolder();
+}
+std::optional<QString> ScriptedInteraction::saveFileName(const QString &, const QString &, const QString &) {
+    return nextFolder();
+}
 
 void ScriptedInteraction::openDocument(const QString &path) { opened << path; }
 

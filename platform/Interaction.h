@@ -67,13 +67,13 @@ public:
         QString text, control;
     };
 
-    QList<int> answers;                 // next message results, in order
-    int defaultAnswer = ResultRENUNT;   // when the queue is empty (buttons != 0)
+    QList<int> answers;                    // next message results, in order
+    int defaultAnswer = ResultRENUNT;      // when the queue is empty (buttons != 0)
     QList<std::optional<QString>> folders; // next browse/open/save answers
     QList<Message> messages;
     QList<Balloon> balloons;
-    QStringList opened;                 // paths given to openDocument
-    QStringList progressLog;            // "show:caption:max", "step", "hide"
+    QStringList opened;      // paths given to openDocument
+    QStringList progressLog; // "show:caption:max", "step", "hide"
 
     int message(const QString &title, const QString &text, int kind, int buttons) override;
     void balloon(const QString &text, const QString &control) override;

@@ -1,7 +1,7 @@
 #include "platform/Registry.h"
 
-#include "platform/IniFile.h"
 #include "platform/Folders.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>

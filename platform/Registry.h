@@ -7,9 +7,9 @@
 namespace kvt::platform {
 
 QString registryPath();
-int registryKeyNumber();            // 83 unless switched
-void setRegistryKeyNumber(int key); // the migration step reads key 49 once
-QString registryRead(const QString &valueName);  // empty when missing
+int registryKeyNumber();                        // 83 unless switched
+void setRegistryKeyNumber(int key);             // the migration step reads key 49 once
+QString registryRead(const QString &valueName); // empty when missing
 void registryWrite(const QString &valueName, const QString &text);
 
 } // namespace kvt::platform

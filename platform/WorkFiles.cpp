@@ -24,9 +24,7 @@ bool entryExists(const QString &path, bool *isDir = nullptr) {
     return true;
 }
 
-bool removeEntry(const QString &path) {
-    return ::unlink(QFile::encodeName(path).constData()) == 0;
-}
+bool removeEntry(const QString &path) { return ::unlink(QFile::encodeName(path).constData()) == 0; }
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "reports/ExpXlsOle.h"
 
-#include "reports/XlsFill.h"
 #include "platform/WorkFiles.h"
+#include "reports/XlsFill.h"
 #include "store/dbf/DbfFile.h"
 #include "store/engine/Query.h"
 
@@ -67,8 +67,9 @@ void TExpXLSOLE::ExportDataSet(store::Query &query) {
     xls::fillRecords(m_book, dataRow, 1, plan, query, [&](int field) -> QVariant {
         const int row = query.visibleRows()[size_t(query.recNo() - 1)];
         const QVariant v = query.rows().value(row, field);
-        const bool text = columns[size_t(field)].type == store::sql::SqlType::Text ||
-                          (columns[size_t(field)].type == store::sql::SqlType::Unknown && v.typeId() == QMetaType::QString);
+        const bool text =
+            columns[size_t(field)].type == store::sql::SqlType::Text ||
+            (columns[size_t(field)].type == store::sql::SqlType::Unknown && v.typeId() == QMetaType::QString);
         if (text)
             return v.isNull() ? QString() : v.toString();
         // Read as a number: 0, empty or unreadable leaves the cell empty.

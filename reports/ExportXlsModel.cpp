@@ -1,7 +1,7 @@
 #include "reports/ExportXlsModel.h"
 
-#include "reports/XlsFill.h"
 #include "platform/WorkFiles.h"
+#include "reports/XlsFill.h"
 #include "store/dbf/DbfFile.h"
 #include "store/engine/Query.h"
 
@@ -73,8 +73,9 @@ void TExportXLSModel::ExportDataSet(store::Query &dataset) {
     xls::fillRecords(m_book, dataRow, m_rowsPerRecord, plan, dataset, [&](int field) -> QVariant {
         const int row = dataset.visibleRows()[size_t(dataset.recNo() - 1)];
         const QVariant v = dataset.rows().value(row, field);
-        const bool text = columns[size_t(field)].type == store::sql::SqlType::Text ||
-                          (columns[size_t(field)].type == store::sql::SqlType::Unknown && v.typeId() == QMetaType::QString);
+        const bool text =
+            columns[size_t(field)].type == store::sql::SqlType::Text ||
+            (columns[size_t(field)].type == store::sql::SqlType::Unknown && v.typeId() == QMetaType::QString);
         if (text)
             return v.isNull() ? QString() : v.toString();
         // Whole numbers, amounts and dates as numbers; an empty number gives 0.
@@ -94,8 +95,8 @@ void TExportXLSModel::SaveModel(bool show, const QString &outputPath) {
     if (!m_fileOpen)
         return;
     m_fileOpen = false;
-    const QString name = outputPath.isEmpty() ? platform::uniqueWorkFile(QStringLiteral("RapXLS"), QStringLiteral(".xls"))
-                                              : outputPath;
+    const QString name =
+        outputPath.isEmpty() ? platform::uniqueWorkFile(QStringLiteral("RapXLS"), QStringLiteral(".xls")) : outputPath;
     if (name.isEmpty()) {
         m_book.close(); // no usable name: closed unsaved
         return;

@@ -96,8 +96,8 @@ DataRowPlan planDataRow(const workbook::Row &dataRow, const QStringList &fieldNa
     return plan;
 }
 
-void fillRecords(workbook::Workbook &book, int firstRow, int stride, const DataRowPlan &plan,
-                 store::Query &query, const std::function<QVariant(int field)> &value) {
+void fillRecords(workbook::Workbook &book, int firstRow, int stride, const DataRowPlan &plan, store::Query &query,
+                 const std::function<QVariant(int field)> &value) {
     if (plan.targets.isEmpty()) {
         // Nothing to write; the walk over the records still happens as always.
         for (query.first(); !query.eof(); query.next())

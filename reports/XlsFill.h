@@ -51,8 +51,8 @@ DataRowPlan planDataRow(const workbook::Row &dataRow, const QStringList &fieldNa
 // goes into row firstRow + (n - 1) * stride. value(fieldIndex) gives the cell
 // value of the current record's field. Walks the query from its first record
 // to its end; contiguous marker columns are written in blocks of records.
-void fillRecords(workbook::Workbook &book, int firstRow, int stride, const DataRowPlan &plan,
-                 store::Query &query, const std::function<QVariant(int field)> &value);
+void fillRecords(workbook::Workbook &book, int firstRow, int stride, const DataRowPlan &plan, store::Query &query,
+                 const std::function<QVariant(int field)> &value);
 
 // Replaces the placeholder in every text cell of the active sheet, as
 // TExportXLSModel does (formula cells keep their formula). With

@@ -1,10 +1,10 @@
 #include "settings/AdminPassword.h"
 
-#include "settings/Password.h"
-#include "settings/SettingsForm.h"
 #include "platform/AppState.h"
 #include "platform/Interaction.h"
 #include "platform/Registry.h"
+#include "settings/Password.h"
+#include "settings/SettingsForm.h"
 
 namespace kvt::settings {
 namespace {

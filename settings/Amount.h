@@ -19,8 +19,8 @@ std::optional<qint64> parseLei4(const QString &text, bool truncateDecimals = tru
 QString formatLei4(qint64 value);
 
 struct AmountTable {
-    qint64 v1 = 0;                 // lei x 10000
-    qint64 v2 = 0;                 // lei x 10000
+    qint64 v1 = 0;                  // lei x 10000
+    qint64 v2 = 0;                  // lei x 10000
     QHash<QString, qint64> amounts; // "CA11".."CB24" -> whole lei
 
     // The table of the key defaults.

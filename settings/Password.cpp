@@ -37,13 +37,9 @@ QByteArray scrambleBytes(const QByteArray &password) {
     return text;
 }
 
-QString scramble(const QString &password) {
-    return platform::fromAnsi(scrambleBytes(platform::toAnsi(password)));
-}
+QString scramble(const QString &password) { return platform::fromAnsi(scrambleBytes(platform::toAnsi(password))); }
 
-bool passwordMatches(const QString &typed, const QString &stored) {
-    return scramble(typed) == stored;
-}
+bool passwordMatches(const QString &typed, const QString &stored) { return scramble(typed) == stored; }
 
 AdminAction adminAction(bool unlocked, const QString &storedPassword) {
     if (unlocked)

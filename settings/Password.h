@@ -34,17 +34,17 @@ bool passwordMatches(const QString &typed, const QString &stored);
 
 // What "Administrare" does.
 enum class AdminAction {
-    OpenSettings,   // already unlocked
-    AskPassword,    // a password is stored: prompt, then compare
-    WarnAndUnlock,  // no password stored: warn, then unlock
+    OpenSettings,  // already unlocked
+    AskPassword,   // a password is stored: prompt, then compare
+    WarnAndUnlock, // no password stored: warn, then unlock
 };
 AdminAction adminAction(bool unlocked, const QString &storedPassword);
 
 // What "&Schimba parola" does with the two fields.
 enum class PasswordChange {
-    Mismatch,      // the fields differ: error message and beep
-    Store,         // write scramble(new password) to "Erori"
-    AskSwitchOff,  // both empty: ask whether to switch the password off
+    Mismatch,     // the fields differ: error message and beep
+    Store,        // write scramble(new password) to "Erori"
+    AskSwitchOff, // both empty: ask whether to switch the password off
 };
 PasswordChange passwordChange(const QString &newPassword, const QString &again);
 

@@ -1,8 +1,8 @@
 #include "settings/Settings.h"
 
-#include "platform/IniFile.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,8 +40,8 @@ qint64 counterValue(const QString &key, const QString &stored) {
     bool ok = false;
     const qint64 n = text.toLongLong(&ok, 10);
     if (!ok || n == std::numeric_limits<qint64>::max())
-        throw Error(QStringLiteral("Contorul %1 din %2 nu este un numar intreg: \"%3\"")
-                        .arg(key, settingsFileName(), stored));
+        throw Error(
+            QStringLiteral("Contorul %1 din %2 nu este un numar intreg: \"%3\"").arg(key, settingsFileName(), stored));
     return n;
 }
 

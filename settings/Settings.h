@@ -5,7 +5,7 @@
 
 namespace kvt::settings {
 
-QString settingsFileName(); // "Vozadazuv.set"
+QString settingsFileName();  // "Vozadazuv.set"
 QString dataSettingsPath();  // data folder's file
 QString localSettingsPath(); // local data folder's file
 

@@ -1,12 +1,12 @@
 #include "settings/SettingsForm.h"
 
+#include "platform/Folders.h"
+#include "platform/Interaction.h"
+#include "platform/Registry.h"
 #include "settings/Amount.h"
 #include "settings/FiscalCode.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
-#include "platform/Folders.h"
-#include "platform/Interaction.h"
-#include "platform/Registry.h"
 #include "store/dbf/DbfFile.h"
 
 #include <QDir>
@@ -211,14 +211,15 @@ void chooseBackupFolder(SettingsFields &f) {
     const QString folder = withoutTrailingSeparator(*chosen);
     if (QDir::cleanPath(folder) == QDir::cleanPath(platform::Folders::dataFolder())) {
         ui().message(QStringLiteral("Stabilire cale salvari"),
-                     QStringLiteral("Nu puteti salva in baza de date a programului !\rAlegeti alta cale!"),
-                     KindEroare, ButtonOK);
+                     QStringLiteral("Nu puteti salva in baza de date a programului !\rAlegeti alta cale!"), KindEroare,
+                     ButtonOK);
         return;
     }
     QFile test(folder + QStringLiteral("/test.txt"));
     if (!test.open(QIODevice::WriteOnly | QIODevice::Text)) {
         ui().message(QStringLiteral("Stabilire cale Salvari"),
-                     QStringLiteral("Nu pot scrie in ") + folder + QStringLiteral(" !\rAlegeti alta cale, unde sa pot scrie!"),
+                     QStringLiteral("Nu pot scrie in ") + folder +
+                         QStringLiteral(" !\rAlegeti alta cale, unde sa pot scrie!"),
                      KindEroare, ButtonOK);
         return;
     }
@@ -236,8 +237,9 @@ void switchOffBackup(SettingsFields &f) {
         ui().balloon(QStringLiteral("Nu aveti ce sterge."), QStringLiteral("CaleSalvari"));
         return;
     }
-    if (ui().message(QStringLiteral("Stergere cale salvari"), QStringLiteral("Doriti sa dezactivati salvarea automata?"),
-                     KindConfirmare, ButtonDA | ButtonNU) != ResultDA)
+    if (ui().message(QStringLiteral("Stergere cale salvari"),
+                     QStringLiteral("Doriti sa dezactivati salvarea automata?"), KindConfirmare,
+                     ButtonDA | ButtonNU) != ResultDA)
         return;
     f.caleSalvari = QStringLiteral("-");
     platform::registryWrite(kBackupValue, QStringLiteral("-"));
@@ -257,7 +259,8 @@ FormOutcome chooseServerFolder(SettingsFields &f) {
                      KindEroare, ButtonOK);
         return FormOutcome::Stay;
     }
-    if (inDataFolder(folder, "Decizii.dbf") && inDataFolder(folder, "Anchete.dbf") && !inDataFolder(folder, "Plati.dbf")) {
+    if (inDataFolder(folder, "Decizii.dbf") && inDataFolder(folder, "Anchete.dbf") &&
+        !inDataFolder(folder, "Plati.dbf")) {
         f.caleServer = folder;
         writeLocalSetting(QStringLiteral("CONST"), QStringLiteral("SERVER"), folder);
         ui().message(QStringLiteral("Conectat la server"),
@@ -266,7 +269,8 @@ FormOutcome chooseServerFolder(SettingsFields &f) {
         return FormOutcome::EndProgram;
     }
     ui().message(QStringLiteral("Conectare server"),
-                 QStringLiteral("\rBaza de date ") + folder + QStringLiteral("\rNU este corecta!\rVerificati ce ati ales!"),
+                 QStringLiteral("\rBaza de date ") + folder +
+                     QStringLiteral("\rNU este corecta!\rVerificati ce ati ales!"),
                  KindEroare, ButtonOK);
     return FormOutcome::Stay;
 }

@@ -13,19 +13,19 @@ namespace kvt::settings {
 // One value per field of the form, in form order. Amount fields are keyed by
 // their settings key ("CA11" .. "CB24"), which is also their object name.
 struct SettingsFields {
-    QString numeConsiliu; // "U.A.T."            SETARI/CONSILIU
-    QString localitatea;  // "Localitatea"       SETARI/LOCALITATE
-    QString judet;        // "Judet"             SETARI/JUDET
-    QString primarE;      // "Primar"            SETARI/PRIMAR
-    QString secretarE;    // "Secretar"          SETARI/SECRETAR
-    QString intocmit;     // "Asistent social"   SETARI/INTOCMIT
-    QString cui;          // "C.U.I."            SETARI/CUI
+    QString numeConsiliu;                      // "U.A.T."            SETARI/CONSILIU
+    QString localitatea;                       // "Localitatea"       SETARI/LOCALITATE
+    QString judet;                             // "Judet"             SETARI/JUDET
+    QString primarE;                           // "Primar"            SETARI/PRIMAR
+    QString secretarE;                         // "Secretar"          SETARI/SECRETAR
+    QString intocmit;                          // "Asistent social"   SETARI/INTOCMIT
+    QString cui;                               // "C.U.I."            SETARI/CUI
     QString caleSalvari = QStringLiteral("-"); // automatic-backup folder or "-"
     QString caleServer = QStringLiteral("-");  // server folder or "-"
-    QString edit2, edit3; // "Parola noua", "Inca odata"
-    QString v1, v2;       // the two income limits
-    QMap<QString, QString> amounts; // "CA11" .. "CB24"
-    QString tsg;          // "Valoare T.S.G. -lei-"  SETARI/TSGVAL
+    QString edit2, edit3;                      // "Parola noua", "Inca odata"
+    QString v1, v2;                            // the two income limits
+    QMap<QString, QString> amounts;            // "CA11" .. "CB24"
+    QString tsg;                               // "Valoare T.S.G. -lei-"  SETARI/TSGVAL
 
     // The values a new installation shows: the defaults of the key table.
     static SettingsFields withDefaults();

@@ -1,8 +1,6 @@
 #include "shell/StartupSequence.h"
 
-#include "settings/Settings.h"
 #include "documents/Templates.h"
-#include "settings/SettingsForm.h"
 #include "platform/AppState.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
@@ -10,9 +8,11 @@
 #include "platform/Interaction.h"
 #include "platform/Registry.h"
 #include "platform/Trace.h"
+#include "settings/Settings.h"
+#include "settings/SettingsForm.h"
+#include "store/dbf/DbfFile.h"
 #include "store/engine/CaseTables.h"
 #include "store/engine/Database.h"
-#include "store/dbf/DbfFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -59,10 +59,10 @@ bool copyOver(const QString &source, const QString &target) {
 
 const QStringList &migratedFiles() {
     static const QStringList files = {
-        QStringLiteral("Cereri.dbf"),   QStringLiteral("Anchete.dbf"),  QStringLiteral("Decizii.dbf"),
+        QStringLiteral("Cereri.dbf"),   QStringLiteral("Anchete.dbf"),   QStringLiteral("Decizii.dbf"),
         QStringLiteral("Oameni.dbf"),   QStringLiteral("Vozadazuv.set"), QStringLiteral("ModDisp0.rtf"),
-        QStringLiteral("ModDisp1.rtf"), QStringLiteral("ModDisp2.rtf"), QStringLiteral("ModDisp3.rtf"),
-        QStringLiteral("ModDisp4.rtf"), QStringLiteral("ModDisp5.rtf"), QStringLiteral("ModDisp6.rtf"),
+        QStringLiteral("ModDisp1.rtf"), QStringLiteral("ModDisp2.rtf"),  QStringLiteral("ModDisp3.rtf"),
+        QStringLiteral("ModDisp4.rtf"), QStringLiteral("ModDisp5.rtf"),  QStringLiteral("ModDisp6.rtf"),
         QStringLiteral("ModDisp7.rtf"),
     };
     return files;

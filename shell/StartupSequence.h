@@ -45,19 +45,19 @@ QStringList migratePreviousInstallation();
 // 8: joins the server folder of CONST/SERVER when it holds Decizii.dbf and
 // Anchete.dbf; otherwise shows "Conectare server" and stays local. True when joined.
 bool joinServerFolder();
-void loadSettingsForm();                               // 9
-void createMissingTables();                            // 10
+void loadSettingsForm();    // 9
+void createMissingTables(); // 10
 // 11: brings older tables and settings to the current layout and data version.
 // Does nothing yet; the schema upgrade fills it in.
 void upgradeSchema();
 // 12: writes the shipped templates missing from the data folder
 // (documents::WriteMissingTemplates).
 void writeMissingTemplates();
-void seedCounters();                                   // 13
-void putVersion(StartupView &view);                    // 14
-void recordVersionInRegistry();                        // 15
-void readTraceSwitch();                                // 16
-void compactTables(StartupView &view);                 // 17
+void seedCounters();                   // 13
+void putVersion(StartupView &view);    // 14
+void recordVersionInRegistry();        // 15
+void readTraceSwitch();                // 16
+void compactTables(StartupView &view); // 17
 
 // Steps 1 to 13 in order; throws on the first error.
 void runPreparation(const QStringList &arguments, StartupView &view);

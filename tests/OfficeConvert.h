@@ -21,8 +21,8 @@ inline QString convertWithOffice(const QString &soffice, const QString &profileD
                                  const QString &outDir, const QStringList &files) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(soffice, QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
-                                 QStringLiteral("--nolockcheck"),
+    p.start(soffice, QStringList{QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                 QStringLiteral("--nologo"), QStringLiteral("--nolockcheck"),
                                  QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profileDir).toString(),
                                  QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outDir} +
                          files);

@@ -1,11 +1,11 @@
 #pragma once
 // A private program folder, registry file, home and runtime folder for one
 // test, with the process-wide start-up state back to a fresh start.
-#include "settings/SettingsForm.h"
 #include "platform/AppState.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "platform/Trace.h"
+#include "settings/SettingsForm.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,8 +12,8 @@ enum Exit { Ok = 0, Failed = 1, Usage = 2 };
 
 struct Command {
     const char *name;
-    const char *usage;   // one line: "dbf-dump FILE"
-    const char *summary; // one line for --help
+    const char *usage;                               // one line: "dbf-dump FILE"
+    const char *summary;                             // one line for --help
     std::function<int(const QStringList &args)> run; // args after the subcommand
 };
 
@@ -35,5 +35,5 @@ struct Args {
 
 #define KVTCTL_CONCAT2(a, b) a##b
 #define KVTCTL_CONCAT(a, b) KVTCTL_CONCAT2(a, b)
-#define KVTCTL_COMMAND(...) \
+#define KVTCTL_COMMAND(...)                                                                                            \
     static const bool KVTCTL_CONCAT(kvtctl_registered_, __LINE__) = ::kvt::tools::registerCommand(__VA_ARGS__)

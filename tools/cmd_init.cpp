@@ -1,8 +1,8 @@
 // kvtctl init --data DIR: what start-up does to a data folder's tables: creates
 // the missing case tables and seeds the identifier counters.
+#include "platform/Error.h"
 #include "tools/Command.h"
 #include "tools/DataOption.h"
-#include "platform/Error.h"
 
 #include "settings/Settings.h"
 #include "store/engine/CaseTables.h"

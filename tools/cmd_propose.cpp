@@ -4,8 +4,8 @@
 
 #include "cases/AllowanceAmount.h"
 #include "cases/CaseScreen.h"
-#include "settings/Amount.h"
 #include "platform/Error.h"
+#include "settings/Amount.h"
 
 namespace kvt::tools {
 

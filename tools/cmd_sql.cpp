@@ -48,45 +48,47 @@ QString csv(const kvt::store::ResultSet &rows) {
 
 } // namespace
 
-KVTCTL_COMMAND({"sql", "sql --data DIR [FILE|-]",
-                "Run one statement (from FILE or standard input; tables named by full path in double quotes, "
-                "relative paths read against DIR); SELECT prints CSV, others the number of records written",
-                [](const QStringList &argv) -> int {
-                    const Args args = Args::parse(argv, {QStringLiteral("--data")});
-                    if (!args.flags.isEmpty() || args.positional.size() > 1 ||
-                        (args.options.size() > 1 || (args.options.size() == 1 && !args.options.contains(QStringLiteral("--data"))))) {
-                        err(QStringLiteral("Usage: kvtctl sql --data DIR [FILE|-]\n"));
-                        return Usage;
-                    }
-                    if (!applyDataOption(args)) {
-                        err(QStringLiteral("kvtctl sql: %1 is not a folder\n").arg(args.options.value(QStringLiteral("--data"))));
-                        return Usage;
-                    }
-                    const QString source = args.positional.value(0, QStringLiteral("-"));
-                    QFile file;
-                    bool opened = false;
-                    if (source == QLatin1StringView("-"))
-                        opened = file.open(stdin, QIODevice::ReadOnly);
-                    else {
-                        file.setFileName(source);
-                        opened = file.open(QIODevice::ReadOnly);
-                    }
-                    if (!opened) {
-                        err(QStringLiteral("kvtctl sql: cannot read %1\n").arg(source));
-                        return Failed;
-                    }
-                    QString text = QString::fromUtf8(file.readAll());
-                    text.remove(u'\r');
-                    while (text.endsWith(u'\n'))
-                        text.chop(1);
-                    kvt::store::Database &db = kvt::store::Database::shared();
-                    if (args.options.contains(QStringLiteral("--data")))
-                        db.setBaseFolder(kvt::platform::Folders::dataFolder());
-                    const kvt::store::Database::Outcome outcome = db.run(text.split(u'\n'));
-                    if (outcome.isSelect)
-                        out(csv(outcome.rows));
-                    else
-                        out(QString::number(outcome.affected) + u'\n');
-                    std::fflush(stdout);
-                    return Ok;
-                }});
+KVTCTL_COMMAND(
+    {"sql", "sql --data DIR [FILE|-]",
+     "Run one statement (from FILE or standard input; tables named by full path in double quotes, "
+     "relative paths read against DIR); SELECT prints CSV, others the number of records written",
+     [](const QStringList &argv) -> int {
+         const Args args = Args::parse(argv, {QStringLiteral("--data")});
+         if (!args.flags.isEmpty() || args.positional.size() > 1 ||
+             (args.options.size() > 1 ||
+              (args.options.size() == 1 && !args.options.contains(QStringLiteral("--data"))))) {
+             err(QStringLiteral("Usage: kvtctl sql --data DIR [FILE|-]\n"));
+             return Usage;
+         }
+         if (!applyDataOption(args)) {
+             err(QStringLiteral("kvtctl sql: %1 is not a folder\n").arg(args.options.value(QStringLiteral("--data"))));
+             return Usage;
+         }
+         const QString source = args.positional.value(0, QStringLiteral("-"));
+         QFile file;
+         bool opened = false;
+         if (source == QLatin1StringView("-"))
+             opened = file.open(stdin, QIODevice::ReadOnly);
+         else {
+             file.setFileName(source);
+             opened = file.open(QIODevice::ReadOnly);
+         }
+         if (!opened) {
+             err(QStringLiteral("kvtctl sql: cannot read %1\n").arg(source));
+             return Failed;
+         }
+         QString text = QString::fromUtf8(file.readAll());
+         text.remove(u'\r');
+         while (text.endsWith(u'\n'))
+             text.chop(1);
+         kvt::store::Database &db = kvt::store::Database::shared();
+         if (args.options.contains(QStringLiteral("--data")))
+             db.setBaseFolder(kvt::platform::Folders::dataFolder());
+         const kvt::store::Database::Outcome outcome = db.run(text.split(u'\n'));
+         if (outcome.isSelect)
+             out(csv(outcome.rows));
+         else
+             out(QString::number(outcome.affected) + u'\n');
+         std::fflush(stdout);
+         return Ok;
+     }});

@@ -21,8 +21,7 @@ KVTCTL_COMMAND({"templates", kTemplatesUsage,
                 "KEY); prints the files written. --list prints every template the program carries: key, file, "
                 "kind (rtf or workbook)",
                 [](const QStringList &argv) -> int {
-                    const Args args =
-                        Args::parse(argv, {QStringLiteral("--data"), QStringLiteral("--restore")});
+                    const Args args = Args::parse(argv, {QStringLiteral("--data"), QStringLiteral("--restore")});
                     if (args.flags == QStringList{QStringLiteral("--list")} && args.options.isEmpty() &&
                         args.positional.isEmpty()) {
                         for (const documents::TemplateInfo &t : documents::shippedTemplates())
@@ -44,8 +43,8 @@ KVTCTL_COMMAND({"templates", kTemplatesUsage,
                         return Usage;
                     }
                     const QString key = args.options.value(QStringLiteral("--restore"));
-                    const QStringList written = key.isEmpty() ? documents::WriteMissingTemplates(dir)
-                                                              : documents::restoreTemplate(key, dir);
+                    const QStringList written =
+                        key.isEmpty() ? documents::WriteMissingTemplates(dir) : documents::restoreTemplate(key, dir);
                     for (const QString &file : written)
                         out(file + u'\n');
                     return Ok;

@@ -47,9 +47,8 @@ Args Args::parse(const QStringList &args, const QStringList &valueOptions) {
 }
 
 static void printHelp() {
-    QString text = QStringLiteral(
-        "kvtctl - command-line tool of K.V.T. (family support allowance records)\n\n"
-        "Usage: kvtctl COMMAND [ARGS]\n\nCommands:\n");
+    QString text = QStringLiteral("kvtctl - command-line tool of K.V.T. (family support allowance records)\n\n"
+                                  "Usage: kvtctl COMMAND [ARGS]\n\nCommands:\n");
     for (const Command &c : commands())
         text += QStringLiteral("  %1\n      %2\n").arg(QString::fromLatin1(c.usage), QString::fromUtf8(c.summary));
     text += QStringLiteral("\nExit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n");
@@ -74,7 +73,8 @@ int main(int argc, char **argv) {
         return Usage;
     }
     if (args.contains(QLatin1String("--help"))) {
-        out(QStringLiteral("Usage: kvtctl %1\n  %2\n").arg(QString::fromLatin1(it->usage), QString::fromUtf8(it->summary)));
+        out(QStringLiteral("Usage: kvtctl %1\n  %2\n")
+                .arg(QString::fromLatin1(it->usage), QString::fromUtf8(it->summary)));
         return Ok;
     }
     try {

@@ -88,8 +88,8 @@ void Balloon::showAt(QWidget *control, const QString &text) {
         anchor = screen->availableGeometry().center();
 
     QPoint topLeft(anchor.x() - 20, anchor.y());
-    if (const QScreen *screen = QApplication::screenAt(anchor) ? QApplication::screenAt(anchor)
-                                                               : QApplication::primaryScreen()) {
+    if (const QScreen *screen =
+            QApplication::screenAt(anchor) ? QApplication::screenAt(anchor) : QApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         topLeft.setX(qBound(area.left(), topLeft.x(), area.right() - width()));
         topLeft.setY(qBound(area.top(), topLeft.y(), area.bottom() - height()));

@@ -39,7 +39,7 @@ private:
     QLabel *m_text = nullptr;
     QTimer m_timer;
     QPointer<QWidget> m_control;
-    int m_tipX = 20;      // where the pointer meets the balloon's top edge
+    int m_tipX = 20; // where the pointer meets the balloon's top edge
     bool m_pointer = true;
 };
 

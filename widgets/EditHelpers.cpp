@@ -4,13 +4,13 @@
 #include <QEvent>
 #include <QPointer>
 
-#include <functional>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QValidator>
+#include <functional>
 
 namespace kvt {
 namespace {
@@ -47,8 +47,8 @@ public:
             if (edit && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                 key->modifiers() == Qt::NoModifier) {
                 if (QWidget *next = edit->nextInFocusChain()) {
-                    while (next != edit && !(next->isEnabled() && next->isVisible() &&
-                                             (next->focusPolicy() & Qt::TabFocus)))
+                    while (next != edit &&
+                           !(next->isEnabled() && next->isVisible() && (next->focusPolicy() & Qt::TabFocus)))
                         next = next->nextInFocusChain();
                     next->setFocus(Qt::TabFocusReason);
                 }

@@ -78,8 +78,10 @@ MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent) {
         const char *name;
         const char *caption;
         int result;
-    } buttons[] = {{&BE1, "BE1", "DA", ResultDA}, {&BE2, "BE2", "NU", ResultNU},
-                   {&BE3, "BE3", "RENUNT", ResultRENUNT}, {&BE4, "BE4", "OK", ResultOK}};
+    } buttons[] = {{&BE1, "BE1", "DA", ResultDA},
+                   {&BE2, "BE2", "NU", ResultNU},
+                   {&BE3, "BE3", "RENUNT", ResultRENUNT},
+                   {&BE4, "BE4", "OK", ResultOK}};
     for (const auto &b : buttons) {
         auto *button = new QPushButton(QString::fromLatin1(b.caption), m_bottom);
         button->setObjectName(QString::fromLatin1(b.name));
@@ -93,28 +95,40 @@ MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent) {
 
 QString MessageDialog::kindCaption(int kind) {
     switch (normalisedKind(kind)) {
-    case 0: return QStringLiteral("Atentie !");
-    case 2: return QStringLiteral("Informatie");
-    case 3: return QStringLiteral("Confirmare");
-    default: return QStringLiteral("Eroare");
+    case 0:
+        return QStringLiteral("Atentie !");
+    case 2:
+        return QStringLiteral("Informatie");
+    case 3:
+        return QStringLiteral("Confirmare");
+    default:
+        return QStringLiteral("Eroare");
     }
 }
 
 QPair<QColor, QColor> MessageDialog::kindGradient(int kind) {
     switch (normalisedKind(kind)) {
-    case 0: return {QColor(0xB7, 0xB1, 0x8A), QColor(0x38, 0x36, 0x23)};
-    case 2: return {QColor(0xE1, 0xDE, 0xFA), QColor(0x00, 0x00, 0xBB)};
-    case 3: return {QColor(0x81, 0xA2, 0xD3), QColor(0x36, 0x5F, 0x9C)};
-    default: return {QColor(0xFF, 0xD5, 0xD5), QColor(0xFF, 0x00, 0x00)};
+    case 0:
+        return {QColor(0xB7, 0xB1, 0x8A), QColor(0x38, 0x36, 0x23)};
+    case 2:
+        return {QColor(0xE1, 0xDE, 0xFA), QColor(0x00, 0x00, 0xBB)};
+    case 3:
+        return {QColor(0x81, 0xA2, 0xD3), QColor(0x36, 0x5F, 0x9C)};
+    default:
+        return {QColor(0xFF, 0xD5, 0xD5), QColor(0xFF, 0x00, 0x00)};
     }
 }
 
 QColor MessageDialog::kindFace(int kind) {
     switch (normalisedKind(kind)) {
-    case 0: return QColor(0x2C, 0x29, 0x1B);
-    case 2: return QColor(0x00, 0x00, 0xFF);
-    case 3: return QColor(0x39, 0x66, 0xA8);
-    default: return QColor(0xFF, 0x00, 0x00);
+    case 0:
+        return QColor(0x2C, 0x29, 0x1B);
+    case 2:
+        return QColor(0x00, 0x00, 0xFF);
+    case 3:
+        return QColor(0x39, 0x66, 0xA8);
+    default:
+        return QColor(0xFF, 0x00, 0x00);
     }
 }
 

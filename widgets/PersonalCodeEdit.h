@@ -19,9 +19,9 @@ public:
     bool AcceptGol() const { return m_acceptGol; }
     void setAcceptGol(bool accept) { m_acceptGol = accept; }
 
-    bool GetCorect() const;     // the text is a valid code (empty: AcceptGol)
-    QDate GetNascutLa() const;  // the birth date read from the text
-    QString GetSex() const;     // "masculin" or "feminin"
+    bool GetCorect() const;    // the text is a valid code (empty: AcceptGol)
+    QDate GetNascutLa() const; // the birth date read from the text
+    QString GetSex() const;    // "masculin" or "feminin"
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -72,7 +72,8 @@ std::optional<QString> WidgetInteraction::openFileName(const QString &title, con
 
 std::optional<QString> WidgetInteraction::saveFileName(const QString &title, const QString &path,
                                                        const QString &filter) {
-    return chosen(QFileDialog::getSaveFileName(owner(), title, path, filter, nullptr, QFileDialog::DontConfirmOverwrite));
+    return chosen(
+        QFileDialog::getSaveFileName(owner(), title, path, filter, nullptr, QFileDialog::DontConfirmOverwrite));
 }
 
 void WidgetInteraction::openDocument(const QString &path) {

@@ -143,7 +143,8 @@ void Office::start() {
         } catch (const css::uno::Exception &e) {
             throw Error(QStringLiteral("The UNO runtime of LibreOffice cannot start: %1").arg(toQ(e.Message)));
         } catch (const std::exception &e) {
-            throw Error(QStringLiteral("The UNO runtime of LibreOffice cannot start: %1").arg(QString::fromLocal8Bit(e.what())));
+            throw Error(QStringLiteral("The UNO runtime of LibreOffice cannot start: %1")
+                            .arg(QString::fromLocal8Bit(e.what())));
         } catch (...) {
             throw Error(QStringLiteral("The UNO runtime of LibreOffice cannot start."));
         }
@@ -167,15 +168,16 @@ void Office::start() {
                         .arg(QDir::tempPath(), reason));
     }
     writeProfileSettings(m_profile->path());
-    m_pipe = QStringLiteral("kvt-%1-%2").arg(ownPid).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    m_pipe =
+        QStringLiteral("kvt-%1-%2").arg(ownPid).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 
     m_process = std::make_unique<QProcess>();
     m_process->setProgram(program);
-    m_process->setArguments({QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
-                             QStringLiteral("--nologo"), QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
-                             QStringLiteral("-env:UserInstallation=") +
-                                 QUrl::fromLocalFile(m_profile->path()).toString(QUrl::FullyEncoded),
-                             QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(m_pipe)});
+    m_process->setArguments(
+        {QStringLiteral("--headless"), QStringLiteral("--invisible"), QStringLiteral("--norestore"),
+         QStringLiteral("--nologo"), QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
+         QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(m_profile->path()).toString(QUrl::FullyEncoded),
+         QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(m_pipe)});
     if (qEnvironmentVariableIsSet("KVT_OFFICE_LOG")) {
         m_process->setProcessChannelMode(QProcess::ForwardedChannels);
     } else {
@@ -291,8 +293,7 @@ void Office::shutdown() {
             terminated = m_desktop->terminate();
         } catch (const css::lang::DisposedException &) {
             terminated = true; // the bridge went down with the office
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     m_desktop.clear();
     m_remote.clear();

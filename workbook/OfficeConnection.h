@@ -23,9 +23,7 @@ using ::rtl::OUString;
 inline OUString toOU(const QString &s) {
     return OUString(reinterpret_cast<const sal_Unicode *>(s.utf16()), sal_Int32(s.size()));
 }
-inline QString toQ(const OUString &s) {
-    return QString(reinterpret_cast<const QChar *>(s.getStr()), s.getLength());
-}
+inline QString toQ(const OUString &s) { return QString(reinterpret_cast<const QChar *>(s.getStr()), s.getLength()); }
 
 // Something that holds references into the office (an open workbook): told
 // to let go of them before the office ends or after it died.

@@ -137,8 +137,7 @@ struct Workbook::Impl : OfficeClient {
     ~Impl() override {
         try {
             closeDocument();
-        } catch (...) {
-        }
+        } catch (...) {}
         Office::instance().detach(this);
     }
 
@@ -169,10 +168,8 @@ struct Workbook::Impl : OfficeClient {
         } catch (const css::util::CloseVetoException &) {
             try {
                 component->dispose();
-            } catch (...) {
-            }
-        } catch (...) {
-        }
+            } catch (...) {}
+        } catch (...) {}
         dropReferences();
         path.clear();
     }
@@ -302,8 +299,7 @@ void Workbook::open(const QString &path) {
                 throw;
             } catch (const css::lang::DisposedException &) {
                 broken = true;
-            } catch (...) {
-            }
+            } catch (...) {}
             if (!broken)
                 throw Error(QStringLiteral("The workbook %1 cannot be opened: %2").arg(path, toQ(e.Message)));
             Office::instance().lost();
@@ -530,7 +526,7 @@ void Workbook::saveAs(const QString &path) {
             props = properties({property("FilterName", Any(OUString("calc8")))});
         else if (suffix == QLatin1String("csv"))
             props = properties({property("FilterName", Any(OUString("Text - txt - csv (StarCalc)"))),
-                     property("FilterOptions", Any(OUString("44,34,76")))});
+                                property("FilterOptions", Any(OUString("44,34,76")))});
         else
             throw Error(QStringLiteral("The workbook cannot be saved as %1: unknown file type").arg(path));
         props.realloc(props.getLength() + 1);

@@ -24,8 +24,8 @@
 #include "cases/CaseScreen.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
-#include "store/engine/Database.h"
 #include "store/dbf/DbfFile.h"
+#include "store/engine/Database.h"
 #include "store/engine/Query.h"
 
 #include <QCoreApplication>
@@ -36,8 +36,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -109,8 +109,7 @@ void report(const char *id, const char *title, const Samples &samples, const QSt
 // dosare:" (rows of a set are read only when something needs them, so the
 // reading belongs to the step).
 qint64 readShown(const cases::CaseScreen &screen) {
-    return qint64(screen.totalDosare()) + screen.Ax.recordCount() + screen.Fx.recordCount() +
-           screen.Dx.recordCount();
+    return qint64(screen.totalDosare()) + screen.Ax.recordCount() + screen.Fx.recordCount() + screen.Dx.recordCount();
 }
 
 // Opening the screen on a fresh engine, K times; then N warm openings on the last one.
@@ -196,8 +195,10 @@ void measureSets(int coldRuns, int warmRuns) {
             (void)q.allRows();
             warm.add(start);
         }
-        report((QByteArray(set.id) + "_cold").constData(), (QByteArray(set.title) + ", all rows, cold").constData(), cold);
-        report((QByteArray(set.id) + "_warm").constData(), (QByteArray(set.title) + ", all rows, warm").constData(), warm);
+        report((QByteArray(set.id) + "_cold").constData(), (QByteArray(set.title) + ", all rows, cold").constData(),
+               cold);
+        report((QByteArray(set.id) + "_warm").constData(), (QByteArray(set.title) + ", all rows, warm").constData(),
+               warm);
         if (!set.filter)
             continue;
         int shown = 0;
@@ -211,9 +212,8 @@ void measureSets(int coldRuns, int warmRuns) {
             shown = q.recordCount();
             filtered.add(start);
         }
-        report((QByteArray(set.id) + "_filtered").constData(),
-               (QByteArray(set.title) + ", filtered, warm").constData(), filtered,
-               QStringLiteral("%1: %2 rows").arg(QLatin1String(set.filter)).arg(shown));
+        report((QByteArray(set.id) + "_filtered").constData(), (QByteArray(set.title) + ", filtered, warm").constData(),
+               filtered, QStringLiteral("%1: %2 rows").arg(QLatin1String(set.filter)).arg(shown));
     }
     store::Database db;
     cases::CaseScreen screen(&db);
@@ -367,7 +367,8 @@ int main(int argc, char **argv) {
             ok = false;
     }
     if (!ok || coldRuns < 1 || warmRuns < 1 || keys < 1 || moves < 1) {
-        std::fprintf(stderr, "usage: casescreen_bench [--data DIR] [--only open,sets,keys,moves] [--cold K] [--warm N] [--keys N] [--moves N] [--tsv]\n");
+        std::fprintf(stderr, "usage: casescreen_bench [--data DIR] [--only open,sets,keys,moves] [--cold K] [--warm N] "
+                             "[--keys N] [--moves N] [--tsv]\n");
         return 2;
     }
     data = QDir(data).absolutePath();
@@ -383,7 +384,8 @@ int main(int argc, char **argv) {
 
     try {
         if (!g_tsv)
-            std::printf("%-46s %5s %11s %11s %11s %11s %11s\n", "what (ms)", "n", "median", "p90", "min", "max", "cpu median");
+            std::printf("%-46s %5s %11s %11s %11s %11s %11s\n", "what (ms)", "n", "median", "p90", "min", "max",
+                        "cpu median");
         if (only.contains(QLatin1String("open")))
             measureOpen(coldRuns, warmRuns);
         if (only.contains(QLatin1String("sets")))

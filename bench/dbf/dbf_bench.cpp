@@ -1,8 +1,8 @@
 // Reading the case tables of a large data folder (kvt-gen-data) with the dBase
 // codec, every field decoded, and rewriting one member record in place.
 // The folder is $KVT_BENCH_DATA, or bench-data in the build folder.
-#include "store/engine/CaseLayouts.h"
 #include "store/dbf/DbfFile.h"
+#include "store/engine/CaseLayouts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -86,7 +86,8 @@ void updateMember(benchmark::State &state) {
         state.SkipWithError("no data folder");
         return;
     }
-    struct stat before {}, after {};
+    struct stat before {
+    }, after{};
     ::stat(QFile::encodeName(path).constData(), &before);
     DbfTable t = DbfTable::open(path, true);
     const int recno = t.recordCount() / 2;

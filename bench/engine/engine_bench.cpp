@@ -17,8 +17,8 @@
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/WorkFiles.h"
-#include "store/engine/Database.h"
 #include "store/dbf/DbfFile.h"
+#include "store/engine/Database.h"
 #include "store/engine/Query.h"
 #include "store/engine/QueryHelpers.h"
 #include "store/sql/StatementText.h"
@@ -95,10 +95,12 @@ void removeWorkTable(Database &db, const QString &path) {
 
 // Monthly report, statement 1: establishment and modification decisions of March 2021.
 QStringList establishment() {
-    return {QStringLiteral("SELECT D.DATADEC, D.NRDEC, D.SUMA, D.SUMA2, D.TIPDEC, D.NRCOPII,"), QStringLiteral("C.*"),
+    return {QStringLiteral("SELECT D.DATADEC, D.NRDEC, D.SUMA, D.SUMA2, D.TIPDEC, D.NRCOPII,"),
+            QStringLiteral("C.*"),
             QStringLiteral("FROM ") + quoted(table(g_data, "Decizii.dbf")) + QStringLiteral(" D, ") +
                 quoted(table(g_data, "Cereri.dbf")) + QStringLiteral(" C"),
-            QStringLiteral("WHERE D.IDCERERE=C.IDCERERE"), QStringLiteral("AND D.DATADEC>=\"01.03.2021\""),
+            QStringLiteral("WHERE D.IDCERERE=C.IDCERERE"),
+            QStringLiteral("AND D.DATADEC>=\"01.03.2021\""),
             QStringLiteral("AND D.DATADEC<=\"31.03.2021\""),
             QStringLiteral("AND ((D.TIPDEC LIKE \"stabilire%\") OR (D.TIPDEC LIKE \"modific%\") )"),
             QStringLiteral("ORDER BY C.NUME")};
@@ -106,10 +108,12 @@ QStringList establishment() {
 
 // Monthly report, statement 2: income per inquiry.
 QStringList incomePerInquiry() {
-    return {QStringLiteral("SELECT A.IDCERERE, A.LADATA, A.TMEMBRI,"), QStringLiteral("SUM(O.CUANTUMV+O.CUANTUMA) AS TVENIT"),
+    return {QStringLiteral("SELECT A.IDCERERE, A.LADATA, A.TMEMBRI,"),
+            QStringLiteral("SUM(O.CUANTUMV+O.CUANTUMA) AS TVENIT"),
             QStringLiteral("FROM ") + quoted(table(g_data, "Anchete.dbf")) + QStringLiteral(" A, ") +
                 quoted(table(g_data, "Oameni.dbf")) + QStringLiteral(" O"),
-            QStringLiteral("WHERE A.IDANCHET=O.IDANCHET"), QStringLiteral("GROUP BY A.IDCERERE, A.LADATA, A.TMEMBRI"),
+            QStringLiteral("WHERE A.IDANCHET=O.IDANCHET"),
+            QStringLiteral("GROUP BY A.IDCERERE, A.LADATA, A.TMEMBRI"),
             QStringLiteral("ORDER BY A.IDCERERE, A.LADATA DESC")};
 }
 
@@ -131,29 +135,34 @@ int studentsList(Database &db) {
     const QString maxT = platform::uniqueWorkFile(QStringLiteral("AncMaxT"), QStringLiteral(".dbf"));
     const QString max = platform::uniqueWorkFile(QStringLiteral("AncMax"), QStringLiteral(".dbf"));
     const QString anchete = quoted(table(g_data, "Anchete.dbf"));
-    db.execute({QStringLiteral("CREATE TABLE ") + quoted(maxT), QStringLiteral("(IDCERERE DECIMAL(10,0), LADATA DATE)")});
+    db.execute(
+        {QStringLiteral("CREATE TABLE ") + quoted(maxT), QStringLiteral("(IDCERERE DECIMAL(10,0), LADATA DATE)")});
     db.execute({QStringLiteral("INSERT INTO ") + quoted(maxT), QStringLiteral("(IDCERERE, LADATA)"),
                 QStringLiteral("SELECT IDCERERE, MAX(LADATA)"), QStringLiteral("FROM ") + anchete,
                 QStringLiteral("GROUP BY IDCERERE")});
     db.execute({QStringLiteral("CREATE TABLE ") + quoted(max),
                 QStringLiteral("(IDCERERE DECIMAL(10,0), IDANCHET DECIMAL(10,0), ADRESA CHAR(80))")});
     db.execute({QStringLiteral("INSERT INTO ") + quoted(max), QStringLiteral("(IDCERERE, IDANCHET, ADRESA)"),
-                QStringLiteral("SELECT A.IDCERERE, A.IDANCHET, A.ADRESA"), QStringLiteral("FROM ") + quoted(maxT) + QStringLiteral(" T"),
+                QStringLiteral("SELECT A.IDCERERE, A.IDANCHET, A.ADRESA"),
+                QStringLiteral("FROM ") + quoted(maxT) + QStringLiteral(" T"),
                 QStringLiteral("JOIN ") + anchete + QStringLiteral(" A"),
                 QStringLiteral("ON (T.IDCERERE=A.IDCERERE AND T.LADATA=A.LADATA)")});
     removeWorkTable(db, maxT);
-    db.execute({QStringLiteral("CREATE TABLE ") + quoted(maxT),
-                QStringLiteral("(IDANCHET DECIMAL(10,0), TIP CHAR(60), LOCALIT CHAR(32), NUMET CHAR(32), ADRESA CHAR(80))")});
-    db.execute({QStringLiteral("INSERT INTO ") + quoted(maxT), QStringLiteral("(IDANCHET, TIP, LOCALIT, NUMET, ADRESA)"),
+    db.execute(
+        {QStringLiteral("CREATE TABLE ") + quoted(maxT),
+         QStringLiteral("(IDANCHET DECIMAL(10,0), TIP CHAR(60), LOCALIT CHAR(32), NUMET CHAR(32), ADRESA CHAR(80))")});
+    db.execute({QStringLiteral("INSERT INTO ") + quoted(maxT),
+                QStringLiteral("(IDANCHET, TIP, LOCALIT, NUMET, ADRESA)"),
                 QStringLiteral("SELECT M.IDANCHET, C.TIP, C.LOCALIT, C.NUME, M.ADRESA"),
                 QStringLiteral("FROM ") + quoted(max) + QStringLiteral(" M, ") + quoted(table(g_data, "Cereri.dbf")) +
                     QStringLiteral(" C"),
                 QStringLiteral("WHERE M.IDCERERE=C.IDCERERE AND C.STARE=\"ACTIVA\"")});
-    const int rows = openQuery(db, {QStringLiteral("SELECT C.TIP, C.LOCALIT, C.ADRESA, C.NUMET, O.NUME, O.DATAN, O.GRADINITA, O.CLASA"),
-                                    QStringLiteral("FROM ") + quoted(maxT) + QStringLiteral(" C"),
-                                    QStringLiteral("JOIN ") + quoted(table(g_data, "Oameni.dbf")) + QStringLiteral(" O"),
-                                    QStringLiteral("ON C.IDANCHET=O.IDANCHET"), QStringLiteral("WHERE O.OCUPCOD=\"9\""),
-                                    QStringLiteral("ORDER BY C.TIP, O.NUME")});
+    const int rows = openQuery(
+        db, {QStringLiteral("SELECT C.TIP, C.LOCALIT, C.ADRESA, C.NUMET, O.NUME, O.DATAN, O.GRADINITA, O.CLASA"),
+             QStringLiteral("FROM ") + quoted(maxT) + QStringLiteral(" C"),
+             QStringLiteral("JOIN ") + quoted(table(g_data, "Oameni.dbf")) + QStringLiteral(" O"),
+             QStringLiteral("ON C.IDANCHET=O.IDANCHET"), QStringLiteral("WHERE O.OCUPCOD=\"9\""),
+             QStringLiteral("ORDER BY C.TIP, O.NUME")});
     removeWorkTable(db, maxT);
     removeWorkTable(db, max);
     return rows;
@@ -166,15 +175,17 @@ constexpr int kUpdatedInquiry = 20000;
 
 int updateMember(Database &db) {
     const int amount = 100 + (++g_writeRun % 500);
-    const int written = db.execute({
-        QStringLiteral("UPDATE ") + quoted(table(g_scratch, "Oameni.dbf")),
-        QStringLiteral("SET NUME=") + quoted(QStringLiteral("O\"NEIL ANA")) + u',',
-        QStringLiteral("CNPDATA=\"2850202123457\", RUDACLAR=\"sotie\", RUDACOD=\"2\", OCUPCLAR=\"salariat\", OCUPCOD=\"1\","),
-        QStringLiteral("VENCODV=\"salariu\", CUANTUMV=%1, VENCODA=\"\", CUANTUMA=0,").arg(amount),
-        QStringLiteral("DATAN=\"02.02.1985\", EXPIRA=\"31.12.2030\", MOTIV=\"\", CINR=\"123456\", CISERIA=\"CJ\","),
-        QStringLiteral("CIELIB=\"SPCLEP DEJ\", CIDATA=\"01.02.2020\", CIDATAEXP=\"01.02.2030\", TSG=\"\", GRADINITA=\"\","),
-        QStringLiteral("CLASA=\"\", SUSPENDAT=\"\", ABSENTE=0, DIMINUARE=0"),
-        QStringLiteral("WHERE IDANCHET=%1 AND NRCRT=1").arg(kUpdatedInquiry)});
+    const int written = db.execute(
+        {QStringLiteral("UPDATE ") + quoted(table(g_scratch, "Oameni.dbf")),
+         QStringLiteral("SET NUME=") + quoted(QStringLiteral("O\"NEIL ANA")) + u',',
+         QStringLiteral(
+             "CNPDATA=\"2850202123457\", RUDACLAR=\"sotie\", RUDACOD=\"2\", OCUPCLAR=\"salariat\", OCUPCOD=\"1\","),
+         QStringLiteral("VENCODV=\"salariu\", CUANTUMV=%1, VENCODA=\"\", CUANTUMA=0,").arg(amount),
+         QStringLiteral("DATAN=\"02.02.1985\", EXPIRA=\"31.12.2030\", MOTIV=\"\", CINR=\"123456\", CISERIA=\"CJ\","),
+         QStringLiteral(
+             "CIELIB=\"SPCLEP DEJ\", CIDATA=\"01.02.2020\", CIDATAEXP=\"01.02.2030\", TSG=\"\", GRADINITA=\"\","),
+         QStringLiteral("CLASA=\"\", SUSPENDAT=\"\", ABSENTE=0, DIMINUARE=0"),
+         QStringLiteral("WHERE IDANCHET=%1 AND NRCRT=1").arg(kUpdatedInquiry)});
     if (written != 1)
         throw Error(QStringLiteral("UPDATE wrote %1 records instead of 1").arg(written));
     return written;
@@ -183,18 +194,19 @@ int updateMember(Database &db) {
 // A new member appended with every field, as the inquiry dialog writes its members back.
 int insertMember(Database &db) {
     const int n = ++g_writeRun;
-    return db.execute({
-        QStringLiteral("INSERT INTO ") + quoted(table(g_scratch, "Oameni.dbf")),
-        QStringLiteral("(IDANCHET, IDCERERE, NRCRT, NUME, CNPDATA, RUDACLAR, RUDACOD, OCUPCLAR, OCUPCOD, VENCODV, "
-                       "CUANTUMV, VENCODA, CUANTUMA, DATAN, EXPIRA, MOTIV, SUSPENDAT, TSG, GRADINITA, CLASA, ABSENTE, "
-                       "DIMINUARE, CISERIA, CINR, CIDATA, CIELIB, CIDATAEXP)"),
-        QStringLiteral("VALUES"),
-        QStringLiteral("(%1, %2, %3, \"POPESCU DAN\", \"5100303123456\", \"fiu\", \"4\", \"elev\", \"9\", \"\", 0, "
-                       "\"alocatie\", 150, \"03.03.2010\", \"31.08.2028\", \"\", \"\", \"X\", \"SCOALA GIMNAZIALA NR. 1\", "
-                       "\"V\", 2, 0, \"\", \"\", \"\", \"\", \"\")")
-            .arg(900000 + n)
-            .arg(90000 + n)
-            .arg(1)});
+    return db.execute(
+        {QStringLiteral("INSERT INTO ") + quoted(table(g_scratch, "Oameni.dbf")),
+         QStringLiteral("(IDANCHET, IDCERERE, NRCRT, NUME, CNPDATA, RUDACLAR, RUDACOD, OCUPCLAR, OCUPCOD, VENCODV, "
+                        "CUANTUMV, VENCODA, CUANTUMA, DATAN, EXPIRA, MOTIV, SUSPENDAT, TSG, GRADINITA, CLASA, ABSENTE, "
+                        "DIMINUARE, CISERIA, CINR, CIDATA, CIELIB, CIDATAEXP)"),
+         QStringLiteral("VALUES"),
+         QStringLiteral(
+             "(%1, %2, %3, \"POPESCU DAN\", \"5100303123456\", \"fiu\", \"4\", \"elev\", \"9\", \"\", 0, "
+             "\"alocatie\", 150, \"03.03.2010\", \"31.08.2028\", \"\", \"\", \"X\", \"SCOALA GIMNAZIALA NR. 1\", "
+             "\"V\", 2, 0, \"\", \"\", \"\", \"\", \"\")")
+             .arg(900000 + n)
+             .arg(90000 + n)
+             .arg(1)});
 }
 
 // What the writes left in the members copy, read by a fresh engine: the last
@@ -209,8 +221,8 @@ void checkWrites(const char *id, int runs) {
             r.value(0, 1).toString() != QStringLiteral("O\"NEIL ANA"))
             throw Error(QStringLiteral("the UPDATE did not reach the file"));
     } else {
-        const ResultSet r = fresh.select({QStringLiteral("SELECT Count(*) AS N FROM ") + members,
-                                          QStringLiteral("WHERE IDANCHET>900000")});
+        const ResultSet r = fresh.select(
+            {QStringLiteral("SELECT Count(*) AS N FROM ") + members, QStringLiteral("WHERE IDANCHET>900000")});
         if (r.value(0, 0).toInt() != runs)
             throw Error(QStringLiteral("%1 rows appended instead of %2").arg(r.value(0, 0).toInt()).arg(runs));
     }
@@ -225,13 +237,18 @@ struct Case {
 
 std::vector<Case> allCases() {
     return {
-        {"cx", "case screen Cx (applications)", [](Database &db) { return openQuery(db, cases::applicationsStatement(g_data)); }},
-        {"ax", "case screen Ax (inquiries)", [](Database &db) { return openQuery(db, cases::inquiriesStatement(g_data)); }},
+        {"cx", "case screen Cx (applications)",
+         [](Database &db) { return openQuery(db, cases::applicationsStatement(g_data)); }},
+        {"ax", "case screen Ax (inquiries)",
+         [](Database &db) { return openQuery(db, cases::inquiriesStatement(g_data)); }},
         {"fx", "case screen Fx (members)", [](Database &db) { return openQuery(db, cases::membersStatement(g_data)); }},
-        {"dx", "case screen Dx (decisions)", [](Database &db) { return openQuery(db, cases::decisionsStatement(g_data)); }},
-        {"latestsel", "latest inquiry: ordered SELECT", [](Database &db) { return selectRows(db, latestInquirySelect()); }},
+        {"dx", "case screen Dx (decisions)",
+         [](Database &db) { return openQuery(db, cases::decisionsStatement(g_data)); }},
+        {"latestsel", "latest inquiry: ordered SELECT",
+         [](Database &db) { return selectRows(db, latestInquirySelect()); }},
         {"latest", "latest-inquiry work table (whole)", latestInquiryTable},
-        {"establish", "monthly report: establishment join", [](Database &db) { return selectRows(db, establishment()); }},
+        {"establish", "monthly report: establishment join",
+         [](Database &db) { return selectRows(db, establishment()); }},
         {"income", "monthly report: income GROUP BY", [](Database &db) { return selectRows(db, incomePerInquiry()); }},
         {"students", "students list (work tables + pupils)", studentsList},
         {"update", "one-row UPDATE on Oameni", updateMember, true},
@@ -324,8 +341,9 @@ int main(int argc, char **argv) {
             ok = false;
     }
     if (!ok || coldRuns < 1 || warmRuns < 1) {
-        std::fprintf(stderr, "usage: engine_bench [--data DIR] [--only ID,ID...] [--cold K] [--reps N] [--tsv] | --memory\n"
-                             "ids:");
+        std::fprintf(stderr,
+                     "usage: engine_bench [--data DIR] [--only ID,ID...] [--cold K] [--reps N] [--tsv] | --memory\n"
+                     "ids:");
         for (const Case &c : allCases())
             std::fprintf(stderr, " %s", c.id);
         std::fprintf(stderr, "\n");
@@ -362,8 +380,8 @@ int main(int argc, char **argv) {
                 checkWrites(c.id, coldRuns + runs);
             const double warmMin = *std::min_element(r.warm.begin(), r.warm.end());
             if (tsv)
-                std::printf("%s\t%d\t%.3f\t%.3f\t%.3f\t%.3f\n", qPrintable(r.id), r.rows, median(r.cold), median(r.warm),
-                            warmMin, median(r.warmCpu));
+                std::printf("%s\t%d\t%.3f\t%.3f\t%.3f\t%.3f\n", qPrintable(r.id), r.rows, median(r.cold),
+                            median(r.warm), warmMin, median(r.warmCpu));
             else
                 std::printf("%-40s %8d %12.2f %12.2f %12.2f %12.2f\n", qPrintable(r.title), r.rows, median(r.cold),
                             median(r.warm), warmMin, median(r.warmCpu));

@@ -4,8 +4,8 @@
 #include "Names.h"
 #include "Random.h"
 
-#include "store/engine/CaseLayouts.h"
 #include "store/dbf/DbfWriter.h"
+#include "store/engine/CaseLayouts.h"
 
 #include <QDir>
 
@@ -24,7 +24,7 @@ constexpr int kCounty = 21;     // Ialomita
 
 struct Person {
     QString name;
-    QString code;  // CNP, or a birth date text for a few children
+    QString code; // CNP, or a birth date text for a few children
     QDate birth;
     bool male = false;
     int relation = 1; // 1 titular, 2 spouse, 4 child
@@ -150,10 +150,11 @@ private:
                 continue;
             static const int occupations[] = {1, 1, 1, 1, 3, 4, 4, 5, 5, 7, 7, 7, 8, 8};
             p.occupation = m_r.pick(occupations);
-            p.income = p.occupation == 1 ? m_r.between(900, 2400)
-                     : p.occupation == 3 ? m_r.between(400, 700)
-                     : p.occupation == 4 ? m_r.between(200, 800)
-                     : p.occupation == 5 ? m_r.between(100, 600) : 0;
+            p.income = p.occupation == 1   ? m_r.between(900, 2400)
+                       : p.occupation == 3 ? m_r.between(400, 700)
+                       : p.occupation == 4 ? m_r.between(200, 800)
+                       : p.occupation == 5 ? m_r.between(100, 600)
+                                           : 0;
             p.otherIncome = m_r.percent(10) ? m_r.between(100, 400) : 0;
             p.cardSeries = QStringLiteral("SZ");
             p.cardNumber = QStringLiteral("%1").arg(m_r.between(100000, 999999));
@@ -202,14 +203,28 @@ private:
         static const char *const single[] = {"N", "DF", "V", "D"};
         static const char *const education[] = {"FS", "G", "G", "M", "M", "S", "C"};
         const Person &titular = fam.people.first();
-        m_cereri.add({id, QString::number(id), applied,
+        m_cereri.add({id,
+                      QString::number(id),
+                      applied,
                       fam.singleParent ? QStringLiteral("monoparentala") : QStringLiteral("cu sot, sotie si copii"),
-                      titular.name, titular.code, fam.street, fam.number, fam.block, fam.staircase, fam.floor,
-                      fam.apartment, QString::fromUtf8(fam.place->postOffice), QString::fromUtf8(fam.place->postalCode),
-                      QString::fromUtf8(fam.place->locality), stare, m_r.percent(15) ? QStringLiteral("X") : QString(),
-                      QString::fromLatin1(m_r.pick(heating)), vouchers,
+                      titular.name,
+                      titular.code,
+                      fam.street,
+                      fam.number,
+                      fam.block,
+                      fam.staircase,
+                      fam.floor,
+                      fam.apartment,
+                      QString::fromUtf8(fam.place->postOffice),
+                      QString::fromUtf8(fam.place->postalCode),
+                      QString::fromUtf8(fam.place->locality),
+                      stare,
+                      m_r.percent(15) ? QStringLiteral("X") : QString(),
+                      QString::fromLatin1(m_r.pick(heating)),
+                      vouchers,
                       fam.singleParent ? QString::fromLatin1(m_r.pick(single)) : QStringLiteral("C"),
-                      QString::fromLatin1(m_r.pick(education)), m_r.between(1, 4),
+                      QString::fromLatin1(m_r.pick(education)),
+                      m_r.between(1, 4),
                       m_r.percent(25) ? QStringLiteral("X") : QString(),
                       QStringLiteral("07%1").arg(m_r.between(20000000, 99999999))});
         for (const Inquiry &inq : inquiries)
@@ -245,24 +260,44 @@ private:
             QString school, group;
             if (child && occupation == 11) {
                 school = gen::school(m_r, *fam.place, true);
-                group = age < 4 ? QStringLiteral("GRUPA MICA") : age < 5 ? QStringLiteral("GRUPA MIJLOCIE") : QStringLiteral("GRUPA MARE");
+                group = age < 4   ? QStringLiteral("GRUPA MICA")
+                        : age < 5 ? QStringLiteral("GRUPA MIJLOCIE")
+                                  : QStringLiteral("GRUPA MARE");
             } else if (child && occupation == 9) {
                 school = gen::school(m_r, *fam.place, false);
                 group = QStringLiteral("a %1-a").arg(qBound(1, age - 6, 12));
             }
             const bool card = !child || age >= 14;
-            m_oameni.add({inq.id, appId, i + 1, p.name, p.code,
-                          cut(QString::fromLatin1(kRelationships[p.relation - 1]), 16), QString::number(p.relation),
-                          cut(QString::fromLatin1(kOccupations[occupation - 1]), 20), QString::number(occupation),
-                          child ? QStringLiteral("ALOCATIE DE STAT") : p.income > 0 ? QStringLiteral("SALARIU") : QString(),
-                          income, p.otherIncome > 0 ? QStringLiteral("AJUTOR SOCIAL") : QString(), p.otherIncome,
-                          p.birth, memberExpiry, memberReason, s.suspended ? QStringLiteral("X") : QString(),
-                          s.voucher ? QStringLiteral("X") : QString(), school, group, s.absences, s.reduction,
-                          card ? (child ? QStringLiteral("SZ") : p.cardSeries) : QString(),
-                          card ? (child ? QString::number(m_r.between(100000, 999999)) : p.cardNumber) : QString(),
-                          card ? QVariant(child ? p.birth.addYears(14) : p.cardIssued) : QVariant(),
-                          card ? cardIssuer(*fam.place) : QString(),
-                          card ? QVariant((child ? p.birth.addYears(14) : p.cardIssued).addYears(child ? 4 : 10)) : QVariant()});
+            m_oameni.add(
+                {inq.id,
+                 appId,
+                 i + 1,
+                 p.name,
+                 p.code,
+                 cut(QString::fromLatin1(kRelationships[p.relation - 1]), 16),
+                 QString::number(p.relation),
+                 cut(QString::fromLatin1(kOccupations[occupation - 1]), 20),
+                 QString::number(occupation),
+                 child          ? QStringLiteral("ALOCATIE DE STAT")
+                 : p.income > 0 ? QStringLiteral("SALARIU")
+                                : QString(),
+                 income,
+                 p.otherIncome > 0 ? QStringLiteral("AJUTOR SOCIAL") : QString(),
+                 p.otherIncome,
+                 p.birth,
+                 memberExpiry,
+                 memberReason,
+                 s.suspended ? QStringLiteral("X") : QString(),
+                 s.voucher ? QStringLiteral("X") : QString(),
+                 school,
+                 group,
+                 s.absences,
+                 s.reduction,
+                 card ? (child ? QStringLiteral("SZ") : p.cardSeries) : QString(),
+                 card ? (child ? QString::number(m_r.between(100000, 999999)) : p.cardNumber) : QString(),
+                 card ? QVariant(child ? p.birth.addYears(14) : p.cardIssued) : QVariant(),
+                 card ? cardIssuer(*fam.place) : QString(),
+                 card ? QVariant((child ? p.birth.addYears(14) : p.cardIssued).addYears(child ? 4 : 10)) : QVariant()});
         }
         static const char *const holding[] = {"proprietate", "proprietate", "chirie", "comodat", "spatiu social"};
         m_anchete.add({inq.id, appId, inq.date, cut(address(fam), 80), int(fam.people.size()), children,
@@ -280,7 +315,8 @@ private:
             if (p.relation == 4 && !inq.states[i].suspended) {
                 ++count;
                 reduction += inq.states[i].reduction;
-                lines << (p.code.size() == 13 ? QStringLiteral("%1. %2   C.N.P.: %3;") : QStringLiteral("%1. %2  data n.: %3;"))
+                lines << (p.code.size() == 13 ? QStringLiteral("%1. %2   C.N.P.: %3;")
+                                              : QStringLiteral("%1. %2  data n.: %3;"))
                              .arg(count)
                              .arg(p.name, p.code);
             }
@@ -298,9 +334,14 @@ private:
         if (count == 0)
             return QStringLiteral("IN ASTEPTARE");
         static const int followers[] = {2, 2, 2, 2, 2, 1, 1, 1, 6, 6, 6, 6, 7, 7, 7, 7, 4, 4, 5, 3, 0};
-        static const char *const reasons[8] = {"", "absente scolare nemotivate", "modificarea componentei familiei",
-                                               "venituri peste limita legala", "copiii au implinit varsta de 18 ani",
-                                               "reluarea frecventarii cursurilor", "", "reevaluare periodica"};
+        static const char *const reasons[8] = {"",
+                                               "absente scolare nemotivate",
+                                               "modificarea componentei familiei",
+                                               "venituri peste limita legala",
+                                               "copiii au implinit varsta de 18 ani",
+                                               "reluarea frecventarii cursurilor",
+                                               "",
+                                               "reevaluare periodica"};
         const QDate first = inquiries.first().date.addDays(10);
         const int step = int(qMin<qint64>(180, first.daysTo(kLastDay) / count));
         int type = -1, previous = 0;
@@ -327,14 +368,18 @@ private:
                            QString::number(++m_decisionNumber), suma, suma2,
                            QString::fromLatin1(kMonths[from.month() - 1]), QString::number(from.year()),
                            QString::fromLatin1(reasons[type]), withList ? list.left(200) : QString(),
-                           withList ? list.mid(200, 200) : QString(), withList ? children : 0,
-                           QString::number(appId), applied, mayor(date.year())});
+                           withList ? list.mid(200, 200) : QString(), withList ? children : 0, QString::number(appId),
+                           applied, mayor(date.year())});
         }
         switch (type) {
-        case 1: return QStringLiteral("SUSPENDATA");
-        case 3: return QStringLiteral("RESPINSA");
-        case 4: return QStringLiteral("INCETATA");
-        default: return QStringLiteral("ACTIVA");
+        case 1:
+            return QStringLiteral("SUSPENDATA");
+        case 3:
+            return QStringLiteral("RESPINSA");
+        case 4:
+            return QStringLiteral("INCETATA");
+        default:
+            return QStringLiteral("ACTIVA");
         }
     }
 

@@ -20,7 +20,10 @@ public:
     // lo <= result <= hi
     int between(int lo, int hi) { return lo + below(hi - lo + 1); }
     bool percent(int p) { return below(100) < p; }
-    template <typename T, std::size_t N> const T &pick(const T (&items)[N]) { return items[below(int(N))]; }
+    template <typename T, std::size_t N>
+    const T &pick(const T (&items)[N]) {
+        return items[below(int(N))];
+    }
 
 private:
     std::uint64_t m_state;

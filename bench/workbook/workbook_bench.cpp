@@ -7,8 +7,8 @@
 // size), and a cell-by-cell fill of M records (one office call per cell) to
 // show what the block writes save. Prints Markdown.
 #include "documents/Templates.h"
-#include "reports/ExportXlsModel.h"
 #include "platform/Folders.h"
+#include "reports/ExportXlsModel.h"
 #include "store/engine/Database.h"
 #include "store/engine/Query.h"
 #include "workbook/Office.h"
@@ -26,9 +26,10 @@ using namespace kvt;
 
 namespace {
 
-
-const char *const kNames[] = {"POPESCU", "IONESCU", "POPA", "RADU", "DUMITRU", "STAN", "STOICA", "GHEORGHE", "MATEI", "CIOBANU"};
-const char *const kFirst[] = {"ION", "MARIA", "ELENA", "GHEORGHE", "VASILE", "ANA", "MIHAI", "IOANA", "ANDREI", "CRISTINA"};
+const char *const kNames[] = {"POPESCU", "IONESCU", "POPA",     "RADU",  "DUMITRU",
+                              "STAN",    "STOICA",  "GHEORGHE", "MATEI", "CIOBANU"};
+const char *const kFirst[] = {"ION", "MARIA", "ELENA", "GHEORGHE", "VASILE",
+                              "ANA", "MIHAI", "IOANA", "ANDREI",   "CRISTINA"};
 
 double median(QList<double> v) {
     std::sort(v.begin(), v.end());
@@ -73,9 +74,10 @@ int main(int argc, char **argv) {
                           .arg(150 + i % 300)
                           .arg(i % 28 + 1, 2, 10, QLatin1Char('0'))
                           .arg(i % 12 + 1, 2, 10, QLatin1Char('0'));
-        db.execute({QStringLiteral("INSERT INTO \"%1\" (NUME, CNP, LOCALIT, STRADA, STRNR, NRCOPII, SUMA, SUMA2, TIPDEC, "
-                                   "DATADEC) VALUES %2")
-                        .arg(table, values.join(QStringLiteral(", ")))});
+        db.execute(
+            {QStringLiteral("INSERT INTO \"%1\" (NUME, CNP, LOCALIT, STRADA, STRNR, NRCOPII, SUMA, SUMA2, TIPDEC, "
+                            "DATADEC) VALUES %2")
+                 .arg(table, values.join(QStringLiteral(", ")))});
     }
 
     QElapsedTimer clock;
@@ -174,13 +176,14 @@ int main(int argc, char **argv) {
     std::printf("\nrecords: %d, repetitions: %d (medians, ms)\n\n", rows, reps);
     std::printf("| step | ms |\n|---|---:|\n");
     std::printf("| office start (first use, fresh profile) | %.0f |\n", startMs);
-    std::printf("| OpenModel | %.0f |\n| ReplaceText x4 | %.0f |\n| ExportDataSet (%d records) | %.0f |\n", median(open),
-                median(replace), rows, median(exportMs));
+    std::printf("| OpenModel | %.0f |\n| ReplaceText x4 | %.0f |\n| ExportDataSet (%d records) | %.0f |\n",
+                median(open), median(replace), rows, median(exportMs));
     std::printf("| the %d row copies alone (insertRowCopies, timed apart) | %.0f |\n", rows - 1, insertMs);
     std::printf("| SaveModel (.xls) | %.0f |\n| **whole export** | **%.0f** |\n", median(save), median(total));
     std::printf("| peer: the office's load+save of the template BordDisp.xls | %.0f |\n", templateLoadSave);
     std::printf("| peer: the office's load+save of the filled result (%d rows) | %.0f |\n", rows, resultLoadSave);
-    std::printf("| cell by cell: %d records x 6 cells, one call each | %.0f (%.2f ms per record; blocks: %.3f ms per record) |\n",
+    std::printf("| cell by cell: %d records x 6 cells, one call each | %.0f (%.2f ms per record; blocks: %.3f ms per "
+                "record) |\n",
                 cellRows, cellMs, cellMs / cellRows, median(exportMs) / rows);
     std::printf("\nwhole export / load+save of the template: %.2fx\n", median(total) / templateLoadSave);
     std::printf("whole export / load+save of the result: %.2fx\n", median(total) / resultLoadSave);

@@ -1,9 +1,9 @@
 #include "cases/forms/ApplicationDialog.h"
 
-#include "widgets/PersonalCodeEdit.h"
 #include "widgets/DialogKit.h"
-#include "widgets/EnterNext.h"
 #include "widgets/EditHelpers.h"
+#include "widgets/EnterNext.h"
+#include "widgets/PersonalCodeEdit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -24,14 +24,14 @@ class ApplicationDialog : public QDialog, public ApplicationView {
 public:
     explicit ApplicationDialog(QWidget *parent = nullptr);
 
-    QLabel *Titlu = nullptr;           // "ADAUGARE CERERE" / "MODIFICARE CERERE"
-    QLineEdit *CereNrE = nullptr;      // "Numar cerere"
-    QDateEdit *CereDataDT = nullptr;   // "din data de"
-    QComboBox *TipCB = nullptr;        // "Tipul familiei"
-    QLineEdit *NumeE = nullptr;        // "Solicitant"
-    PersonalCodeEdit *CNPE = nullptr;          // "CNP"
-    QLineEdit *TelE = nullptr;         // "Telefon"
-    QComboBox *LocalitCB = nullptr;    // "Localitatea"
+    QLabel *Titlu = nullptr;          // "ADAUGARE CERERE" / "MODIFICARE CERERE"
+    QLineEdit *CereNrE = nullptr;     // "Numar cerere"
+    QDateEdit *CereDataDT = nullptr;  // "din data de"
+    QComboBox *TipCB = nullptr;       // "Tipul familiei"
+    QLineEdit *NumeE = nullptr;       // "Solicitant"
+    PersonalCodeEdit *CNPE = nullptr; // "CNP"
+    QLineEdit *TelE = nullptr;        // "Telefon"
+    QComboBox *LocalitCB = nullptr;   // "Localitatea"
     QLineEdit *StradaE = nullptr, *StrNrE = nullptr, *BlocE = nullptr, *ScaraE = nullptr, *EtajE = nullptr,
               *AptE = nullptr;         // "Strada", "Numarul", "Bloc", "Scara", "Etaj", "Ap."
     QComboBox *OfPostCB = nullptr;     // "Of.Postal"

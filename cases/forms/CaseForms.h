@@ -14,8 +14,8 @@ class CaseScreenWindow;
 struct CaseForms {
     CaseScreenWindow *AnchetaF = nullptr;
     ApplicationDialog *AddCerere = nullptr;
-    InquiryDialog *AddAnche = nullptr;   // the inquiry dialog
-    MemberDialog *AddMembru = nullptr; // the member dialog
+    InquiryDialog *AddAnche = nullptr;       // the inquiry dialog
+    MemberDialog *AddMembru = nullptr;       // the member dialog
     DecisionDialog *AddDispozitie = nullptr; // the decision dialog
 };
 

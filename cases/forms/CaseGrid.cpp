@@ -1,7 +1,7 @@
 #include "cases/forms/CaseGrid.h"
 
-#include "widgets/BandedHeader.h"
 #include "store/engine/Query.h"
+#include "widgets/BandedHeader.h"
 
 #include <QKeyEvent>
 

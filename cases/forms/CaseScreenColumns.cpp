@@ -38,8 +38,8 @@ QList<GridColumn> decisionColumns() {
             return {};
         return amountInForce(rows.value(row, suma), rows.value(row, suma2));
     };
-    return {col("Data", "DATADEC", 80),        col("Nr.", "NRDEC", 60),   col("Tip dispozitie", "TIPDEC", 190),
-            col("Luna", "LUNA0", 80),          col("Anul", "ANUL0", 50),  amount};
+    return {col("Data", "DATADEC", 80), col("Nr.", "NRDEC", 60),  col("Tip dispozitie", "TIPDEC", 190),
+            col("Luna", "LUNA0", 80),   col("Anul", "ANUL0", 50), amount};
 }
 
 QList<GridColumn> memberColumns() {

@@ -1,12 +1,12 @@
 #include "cases/forms/CaseScreenWindow.h"
 
 #include "cases/Applications.h"
-#include "widgets/PersonalCodeEdit.h"
 #include "cases/forms/CaseGrid.h"
 #include "cases/forms/CaseScreenColumns.h"
-#include "widgets/DialogKit.h"
 #include "platform/AppState.h"
+#include "widgets/DialogKit.h"
 #include "widgets/EditHelpers.h"
+#include "widgets/PersonalCodeEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -164,8 +164,8 @@ void CaseScreenWindow::buildLayout() {
     auto *left = new QVBoxLayout();
     left->addWidget(cautare);
     auto *cereButtons = new QGridLayout();
-    const QList<QPushButton *> cereList{AddCereB, ModiCereB, DelCereB,   ListCereB,
-                                        FisaCalculB, ReferatB, AdeverintaB, ExportXLSB};
+    const QList<QPushButton *> cereList{AddCereB,    ModiCereB, DelCereB,    ListCereB,
+                                        FisaCalculB, ReferatB,  AdeverintaB, ExportXLSB};
     for (int i = 0; i < cereList.size(); ++i)
         cereButtons->addWidget(cereList[i], i % 4, i / 4);
     left->addLayout(cereButtons);
@@ -318,7 +318,9 @@ void CaseScreenWindow::execute() {
     closeSets();
 }
 
-void CaseScreenWindow::CautareChange() { m_screen.search(CautaNumeE->text(), CautaCNPE->text(), ActiveCB->isChecked()); }
+void CaseScreenWindow::CautareChange() {
+    m_screen.search(CautaNumeE->text(), CautaCNPE->text(), ActiveCB->isChecked());
+}
 
 void CaseScreenWindow::SMDBGrid3TitleClick(const QString &field) { m_screen.sortBy(field); }
 

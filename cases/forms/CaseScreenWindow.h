@@ -35,9 +35,9 @@ public:
     QLabel *Titlu = nullptr;       // "Cereri / Anchete / Dispozitii"
     QLabel *TotalDosare = nullptr; // "Total dosare: N"
     // Search panel " Cautare "
-    QLineEdit *CautaNumeE = nullptr; // "Solicitant"
-    PersonalCodeEdit *CautaCNPE = nullptr;   // "CNP"
-    QCheckBox *ActiveCB = nullptr;   // "Afiseaza numai cererile active"
+    QLineEdit *CautaNumeE = nullptr;       // "Solicitant"
+    PersonalCodeEdit *CautaCNPE = nullptr; // "CNP"
+    QCheckBox *ActiveCB = nullptr;         // "Afiseaza numai cererile active"
     // Grids
     CaseGrid *SMDBGrid3 = nullptr; // applications (Cx)
     CaseGrid *SMDBGrid1 = nullptr; // inquiries (Ax)

@@ -1,9 +1,9 @@
 #include "cases/forms/DecisionDialog.h"
 
-#include "widgets/DialogKit.h"
-#include "widgets/EnterNext.h"
 #include "platform/Trace.h"
+#include "widgets/DialogKit.h"
 #include "widgets/EditHelpers.h"
+#include "widgets/EnterNext.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,9 +1,9 @@
 #include "cases/forms/DecisionOperations.h"
 
 #include "cases/Decisions.h"
-#include "cases/forms/DecisionDialog.h"
-#include "cases/forms/CaseScreenWindow.h"
 #include "cases/forms/CaseForms.h"
+#include "cases/forms/CaseScreenWindow.h"
+#include "cases/forms/DecisionDialog.h"
 
 #include <QPushButton>
 

@@ -1,8 +1,8 @@
 #include "cases/forms/InquiryDialog.h"
 
 #include "cases/forms/CaseGrid.h"
-#include "widgets/DialogKit.h"
 #include "store/sql/StatementText.h"
+#include "widgets/DialogKit.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -43,15 +43,24 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text) {
 } // namespace
 
 QList<GridColumn> inquiryMemberColumns() {
-    return {col("Nr. crt.", "NRCRT", 40),         col("Nume si prenume", "NUME", 190),
-            col("CNP", "CNPDATA", 118),           col("Suspen- dat", "SUSPENDAT", 50),
-            col("Abs.", "ABSENTE", 40),           col("Diminuare %", "DIMINUARE", 65),
-            col("TSG", "TSG", 35),                col("Gradinita", "GRADINITA", 130),
-            col("Clasa", "CLASA", 55),            col("Grad de rudenie", "RUDACLAR", 110),
-            col("Ocupatie", "OCUPCLAR", 130),     col("Cuantum", "CUANTUMV", 60),
-            col("Alte venituri", "VENCODA", 90),  col("Cuantum", "CUANTUMA", 60),
-            col("Seria", "CISERIA", 45),          col("Numar", "CINR", 70),
-            col("Data eliberarii", "CIDATA", 78), col("Expira la", "CIDATAEXP", 78),
+    return {col("Nr. crt.", "NRCRT", 40),
+            col("Nume si prenume", "NUME", 190),
+            col("CNP", "CNPDATA", 118),
+            col("Suspen- dat", "SUSPENDAT", 50),
+            col("Abs.", "ABSENTE", 40),
+            col("Diminuare %", "DIMINUARE", 65),
+            col("TSG", "TSG", 35),
+            col("Gradinita", "GRADINITA", 130),
+            col("Clasa", "CLASA", 55),
+            col("Grad de rudenie", "RUDACLAR", 110),
+            col("Ocupatie", "OCUPCLAR", 130),
+            col("Cuantum", "CUANTUMV", 60),
+            col("Alte venituri", "VENCODA", 90),
+            col("Cuantum", "CUANTUMA", 60),
+            col("Seria", "CISERIA", 45),
+            col("Numar", "CINR", 70),
+            col("Data eliberarii", "CIDATA", 78),
+            col("Expira la", "CIDATAEXP", 78),
             col("Eliberat de", "CIELIB", 120)};
 }
 

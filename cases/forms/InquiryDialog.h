@@ -4,8 +4,8 @@
 // scratch members table; the member buttons open MemberDialog. The values and
 // the member operations live in cases/InquiryEditor.h; the case screen's
 // operations (cases/Inquiries.h) drive the dialog through InquiryView.
-#include "cases/InquiryEditor.h"
 #include "cases/Inquiries.h"
+#include "cases/InquiryEditor.h"
 #include "cases/forms/QueryModel.h"
 
 #include <QDialog>
@@ -24,14 +24,14 @@ class InquiryDialog : public QDialog, public InquiryView {
 public:
     explicit InquiryDialog(QWidget *parent = nullptr);
 
-    QLabel *Titlu = nullptr;          // "Adaugare ancheta" / "Modificare ancheta"
-    QDateEdit *LaDataDT = nullptr;    // "efectuata la data"
-    QLabel *TMembriL = nullptr;       // "Total membri in familie"
-    QLabel *TCopiiL = nullptr;        // "- din care copii pana in 18 ani"
-    QLabel *ExpiraL = nullptr;        // "Data expirarii"
-    QLabel *MotivL = nullptr;         // "Motivul expirarii"
-    QLabel *TSGL = nullptr;           // "Beneficiari de TSG"
-    CaseGrid *MembriG = nullptr;      // "1. Componenta familiei si veniturile"
+    QLabel *Titlu = nullptr;       // "Adaugare ancheta" / "Modificare ancheta"
+    QDateEdit *LaDataDT = nullptr; // "efectuata la data"
+    QLabel *TMembriL = nullptr;    // "Total membri in familie"
+    QLabel *TCopiiL = nullptr;     // "- din care copii pana in 18 ani"
+    QLabel *ExpiraL = nullptr;     // "Data expirarii"
+    QLabel *MotivL = nullptr;      // "Motivul expirarii"
+    QLabel *TSGL = nullptr;        // "Beneficiari de TSG"
+    CaseGrid *MembriG = nullptr;   // "1. Componenta familiei si veniturile"
     QPushButton *AddMembruB = nullptr, *ModiMembruB = nullptr, *DelMembruB = nullptr;
     QPushButton *MemoreazaB = nullptr; // "&Memoreaza"
     QPushButton *RenuntB = nullptr;    // "&Renunt"

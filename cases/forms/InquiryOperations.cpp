@@ -1,10 +1,10 @@
 #include "cases/forms/InquiryOperations.h"
 
 #include "cases/Inquiries.h"
+#include "cases/forms/CaseForms.h"
+#include "cases/forms/CaseScreenWindow.h"
 #include "cases/forms/InquiryDialog.h"
 #include "cases/forms/MemberDialog.h"
-#include "cases/forms/CaseScreenWindow.h"
-#include "cases/forms/CaseForms.h"
 
 #include <QPushButton>
 

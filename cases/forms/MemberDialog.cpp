@@ -1,10 +1,10 @@
 #include "cases/forms/MemberDialog.h"
 
 #include "cases/MemberCodes.h"
-#include "widgets/PersonalCodeEdit.h"
 #include "widgets/DialogKit.h"
-#include "widgets/EnterNext.h"
 #include "widgets/EditHelpers.h"
+#include "widgets/EnterNext.h"
+#include "widgets/PersonalCodeEdit.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -26,7 +26,7 @@ public:
 
     QLabel *Titlu = nullptr;          // "Adauga membru" / "Modificare membru"
     QLineEdit *NumeE = nullptr;       // "Nume si prenume"
-    PersonalCodeEdit *CNPE = nullptr;         // "C.N.P."
+    PersonalCodeEdit *CNPE = nullptr; // "C.N.P."
     QComboBox *RudaCB = nullptr;      // "Relatia de rudenie"
     QComboBox *OcupCB = nullptr;      // "Ocupatia"
     QLineEdit *VenCodVE = nullptr;    // "Sursa (codul VEN)"
@@ -39,15 +39,15 @@ public:
     QCheckBox *SuspendatCB = nullptr; // "Suspendat"
     QLabel *AbsenteL = nullptr;       // "Numar absente nemotivate"
     QLineEdit *AbsenteE = nullptr;
-    QGroupBox *TSGP = nullptr;        // the voucher panel
-    QCheckBox *TSGCB = nullptr;       // "Beneficiar de T.S.G."
-    QComboBox *GradinitaCB = nullptr; // "Scoala/Gradinita"
-    QComboBox *ClasaCB = nullptr;     // "Clasa/Grupa"
-    QLineEdit *SeriaE = nullptr;      // "Seria"
-    QLineEdit *NrE = nullptr;         // "Nr."
-    QDateEdit *CIDataDT = nullptr;    // "data eliberarii"
-    QComboBox *CIElibCB = nullptr;    // "eliberat de"
-    QDateEdit *CIDataExpDT = nullptr; // "data expirarii"
+    QGroupBox *TSGP = nullptr;              // the voucher panel
+    QCheckBox *TSGCB = nullptr;             // "Beneficiar de T.S.G."
+    QComboBox *GradinitaCB = nullptr;       // "Scoala/Gradinita"
+    QComboBox *ClasaCB = nullptr;           // "Clasa/Grupa"
+    QLineEdit *SeriaE = nullptr;            // "Seria"
+    QLineEdit *NrE = nullptr;               // "Nr."
+    QDateEdit *CIDataDT = nullptr;          // "data eliberarii"
+    QComboBox *CIElibCB = nullptr;          // "eliberat de"
+    QDateEdit *CIDataExpDT = nullptr;       // "data expirarii"
     QPushButton *MemoreazaB = nullptr;      // "&Memoreaza"
     QPushButton *RenuntB = nullptr;         // "&Renunt"
     QPushButton *StergeFormularB = nullptr; // "&Sterge formular"

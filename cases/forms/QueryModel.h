@@ -12,15 +12,15 @@
 namespace kvt::store {
 class Query;
 class ResultSet;
-}
+} // namespace kvt::store
 
 namespace kvt::cases {
 
 struct GridColumn {
-    QString caption;  // column title
-    QString field;    // field of the result (or the name of a computed column)
+    QString caption;   // column title
+    QString field;     // field of the result (or the name of a computed column)
     QString band = {}; // title of the band over this column, empty for none
-    int width = 80;   // pixels
+    int width = 80;    // pixels
     // A computed column: the value for a row of the result.
     std::function<QVariant(const store::ResultSet &, int row)> compute = {};
 };

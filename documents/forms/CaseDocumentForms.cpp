@@ -1,8 +1,8 @@
 #include "documents/forms/CaseDocumentForms.h"
 
 #include "cases/Inquiries.h"
-#include "cases/forms/CaseScreenWindow.h"
 #include "cases/forms/CaseForms.h"
+#include "cases/forms/CaseScreenWindow.h"
 #include "documents/CalculationSheet.h"
 #include "documents/CaseDocuments.h"
 #include "documents/forms/ReferatDialog.h"

@@ -82,9 +82,8 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent) {
     const struct {
         const char *caption;
         QLineEdit *edit;
-    } rows[] = {{"U.A.T.", NumeConsiliu}, {"Localitatea", Localitatea}, {"Judet", Judet},
-                {"Primar", PrimarE},      {"Secretar", SecretarE},      {"Asistent social", Intocmit},
-                {"C.U.I.", CUI}};
+    } rows[] = {{"U.A.T.", NumeConsiliu}, {"Localitatea", Localitatea},  {"Judet", Judet}, {"Primar", PrimarE},
+                {"Secretar", SecretarE},  {"Asistent social", Intocmit}, {"C.U.I.", CUI}};
     int r = 0;
     for (const auto &row : rows) {
         officeGrid->addWidget(new QLabel(QString::fromLatin1(row.caption), office), r, 0);
@@ -92,8 +91,10 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent) {
         ++r;
     }
     CaleSalvari = folderLabel(office, "CaleSalvari");
-    SelCaleSB = folderButton(office, "SelCaleSB", QStyle::SP_DirOpenIcon, QStringLiteral("Alege calea salvarilor automate."));
-    DelCaleSB = folderButton(office, "DelCaleSB", QStyle::SP_DialogDiscardButton, QStringLiteral("Anuleaza salvarea automata."));
+    SelCaleSB =
+        folderButton(office, "SelCaleSB", QStyle::SP_DirOpenIcon, QStringLiteral("Alege calea salvarilor automate."));
+    DelCaleSB = folderButton(office, "DelCaleSB", QStyle::SP_DialogDiscardButton,
+                             QStringLiteral("Anuleaza salvarea automata."));
     officeGrid->addWidget(new QLabel(QStringLiteral("Cale Salvari"), office), r, 0);
     officeGrid->addWidget(CaleSalvari, r, 1);
     officeGrid->addWidget(SelCaleSB, r, 2);
@@ -101,7 +102,8 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent) {
     ++r;
     CaleServer = folderLabel(office, "CaleServer");
     ModiCaleB = folderButton(office, "ModiCaleB", QStyle::SP_DriveNetIcon, QStringLiteral("Modificare cale server."));
-    DelCaleB = folderButton(office, "DelCaleB", QStyle::SP_DialogDiscardButton, QStringLiteral("Stergere cale server. Lucru local."));
+    DelCaleB = folderButton(office, "DelCaleB", QStyle::SP_DialogDiscardButton,
+                            QStringLiteral("Stergere cale server. Lucru local."));
     officeGrid->addWidget(new QLabel(QStringLiteral("Cale Server :"), office), r, 0);
     officeGrid->addWidget(CaleServer, r, 1);
     officeGrid->addWidget(ModiCaleB, r, 2);
@@ -169,7 +171,8 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent) {
         const char *rowB;
     } groups[] = {{"Familii cu sot, sotie si copii in intretinere", "CA1", "CB1"},
                   {"Familii monoparentale", "CA2", "CB2"}};
-    const char *columns[] = {"Familii cu 1 copil", "Familii cu 2 copii", "Familii cu 3 copii", "Familii cu minim 4 copii"};
+    const char *columns[] = {"Familii cu 1 copil", "Familii cu 2 copii", "Familii cu 3 copii",
+                             "Familii cu minim 4 copii"};
     for (const auto &group : groups) {
         auto *box = new QGroupBox(QString::fromLatin1(group.caption), table);
         auto *grid = new QGridLayout(box);
@@ -222,9 +225,9 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent) {
     main->addLayout(bottom);
 
     // Tab order = form order.
-    QList<QWidget *> order = {NumeConsiliu, Localitatea, Judet, PrimarE, SecretarE, Intocmit, CUI,
-                              SelCaleSB,    DelCaleSB,   ModiCaleB, DelCaleB, Edit2, Edit3, BitBtn1,
-                              Explicatii,   ModeleListare, V1, V2};
+    QList<QWidget *> order = {NumeConsiliu, Localitatea, Judet,      PrimarE,       SecretarE, Intocmit,
+                              CUI,          SelCaleSB,   DelCaleSB,  ModiCaleB,     DelCaleB,  Edit2,
+                              Edit3,        BitBtn1,     Explicatii, ModeleListare, V1,        V2};
     for (const QString &key : settings::amountKeys())
         order << amounts.value(key);
     order << TSG << Salveaza << Renunt;

@@ -38,9 +38,9 @@ public:
     QPushButton *Explicatii = nullptr;    // "Explicatii"
     QPushButton *ModeleListare = nullptr; // "Modele de Listare"
     QLineEdit *V1 = nullptr, *V2 = nullptr, *TSG = nullptr;
-    QMap<QString, QLineEdit *> amounts;   // "CA11" .. "CB24"
-    QPushButton *Salveaza = nullptr;      // "Salveaza si inchide"
-    QPushButton *Renunt = nullptr;        // "Renunt"
+    QMap<QString, QLineEdit *> amounts; // "CA11" .. "CB24"
+    QPushButton *Salveaza = nullptr;    // "Salveaza si inchide"
+    QPushButton *Renunt = nullptr;      // "Renunt"
 
     // The template commands (set by the template set): "Explicatii" opens the
     // explanations, "Modele de Listare" drops down the templates menu. The

@@ -1,13 +1,13 @@
 // Program entry of the desktop application: one copy per user, all forms
 // created once, the start-up window runs the start-up sequence and the main
 // window then holds the message loop.
-#include "shell/SingleInstance.h"
 #include "platform/ProgramEnd.h"
+#include "shell/SingleInstance.h"
 #include "shell/forms/AppForms.h"
 #include "shell/forms/KvtApplication.h"
+#include "shell/forms/MainWindow.h"
 #include "shell/forms/ScreenshotTour.h"
 #include "shell/forms/StartupWindow.h"
-#include "shell/forms/MainWindow.h"
 
 #include <QTimer>
 
@@ -39,7 +39,7 @@ void comeForward() {
     QWidget *window = QApplication::activeModalWidget();
     if (!window)
         window = forms.mainWindow && forms.mainWindow->isVisible() ? static_cast<QWidget *>(forms.mainWindow)
-                                                          : static_cast<QWidget *>(forms.startupWindow);
+                                                                   : static_cast<QWidget *>(forms.startupWindow);
     if (!window)
         return;
     if (window->isMinimized())

@@ -20,7 +20,8 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent) {
     Titlu->setObjectName(QStringLiteral("Titlu"));
     Titlu->setText(platform::versionString());
     auto *purpose = new QLabel(
-        QStringLiteral("Program pentru evidenta alocatiilor de sustinere a familiei conform HG 778 / 09.10.2013"), this);
+        QStringLiteral("Program pentru evidenta alocatiilor de sustinere a familiei conform HG 778 / 09.10.2013"),
+        this);
     purpose->setWordWrap(true);
     purpose->setAlignment(Qt::AlignCenter);
     auto *period = new QLabel(QStringLiteral("Realizat in perioada 2011 - 2018"), this);

@@ -17,10 +17,10 @@ class WidgetInteraction;
 
 struct AppForms {
     StartupWindow *startupWindow = nullptr;         // start-up window (the application's main form)
-    AboutDialog *aboutDialog = nullptr;         // About
-    MainWindow *mainWindow = nullptr;         // main window
-    SettingsWindow *settingsWindow = nullptr;         // settings
-    PasswordPrompt *passwordPrompt = nullptr;         // password prompt
+    AboutDialog *aboutDialog = nullptr;             // About
+    MainWindow *mainWindow = nullptr;               // main window
+    SettingsWindow *settingsWindow = nullptr;       // settings
+    PasswordPrompt *passwordPrompt = nullptr;       // password prompt
     ProgressWindow *progressWindow = nullptr;       // progress window
     MessageDialog *messageDialog = nullptr;         // message dialog
     NewPasswordDialog *newPasswordDialog = nullptr; // new-password dialog

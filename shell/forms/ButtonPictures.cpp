@@ -111,8 +111,12 @@ QIcon reports() {
     });
 }
 
-QIcon locked() { return draw([](QPainter &p) { padlock(p, false); }); }
-QIcon unlocked() { return draw([](QPainter &p) { padlock(p, true); }); }
+QIcon locked() {
+    return draw([](QPainter &p) { padlock(p, false); });
+}
+QIcon unlocked() {
+    return draw([](QPainter &p) { padlock(p, true); });
+}
 
 QIcon backup() {
     return draw([](QPainter &p) {

@@ -1,16 +1,16 @@
 #include "shell/forms/MainWindow.h"
 
-#include "platform/ProgramEnd.h"
-#include "settings/AdminPassword.h"
 #include "platform/AppState.h"
 #include "platform/Formats.h"
+#include "platform/ProgramEnd.h"
+#include "settings/AdminPassword.h"
+#include "settings/forms/PasswordPrompt.h"
+#include "settings/forms/SettingsWindow.h"
+#include "shell/forms/AboutDialog.h"
 #include "shell/forms/AppForms.h"
-#include "widgets/MainWindowHooks.h"
 #include "shell/forms/ButtonPictures.h"
 #include "shell/forms/ReportMenu.h"
-#include "shell/forms/AboutDialog.h"
-#include "settings/forms/SettingsWindow.h"
-#include "settings/forms/PasswordPrompt.h"
+#include "widgets/MainWindowHooks.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,8 +26,8 @@
 namespace kvt {
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(platform::versionString());
 
@@ -38,16 +38,18 @@ MainWindow::MainWindow(QWidget *parent)
     row->setSpacing(2);
     setCentralWidget(strip);
 
-    MBut1 = addButton("MBut1", QStringLiteral("Cereri/Anchete"), QStringLiteral("Cereri si anchete."), pictures::cases());
-    MBut2 = addButton("MBut2", QStringLiteral("Liste / Raport"), QStringLiteral("Diverse rapoarte."), pictures::reports());
+    MBut1 =
+        addButton("MBut1", QStringLiteral("Cereri/Anchete"), QStringLiteral("Cereri si anchete."), pictures::cases());
+    MBut2 =
+        addButton("MBut2", QStringLiteral("Liste / Raport"), QStringLiteral("Diverse rapoarte."), pictures::reports());
     MButAdm = addButton("MButAdm", QStringLiteral("Administrare"), QStringLiteral("Administrare program."),
                         pictures::locked());
     MBut3 = addButton("MBut3", QStringLiteral("Salvare"), QStringLiteral("Salvare sau restaurare date."),
                       pictures::backup());
     ToolButton3 = addButton("ToolButton3", QStringLiteral("Despre..."), QStringLiteral("Date despre program."),
                             pictures::about());
-    ToolButton1 = addButton("ToolButton1", QStringLiteral("Iesire"), QStringLiteral("Inchide programul."),
-                            pictures::exitDoor());
+    ToolButton1 =
+        addButton("ToolButton1", QStringLiteral("Iesire"), QStringLiteral("Inchide programul."), pictures::exitDoor());
     for (QToolButton *button : {MBut1, MBut2, MButAdm, MBut3, ToolButton3, ToolButton1})
         row->addWidget(button);
     row->addStretch(1);
@@ -111,7 +113,8 @@ MainWindow::MainWindow(QWidget *parent)
     setFixedHeight(sizeHint().height());
 }
 
-QToolButton *MainWindow::addButton(const char *name, const QString &caption, const QString &hint, const QIcon &picture) {
+QToolButton *MainWindow::addButton(const char *name, const QString &caption, const QString &hint,
+                                   const QIcon &picture) {
     auto *button = new QToolButton(centralWidget());
     button->setObjectName(QString::fromLatin1(name));
     button->setText(caption);

@@ -1,20 +1,20 @@
 #include "shell/forms/ScreenshotTour.h"
 
-#include "platform/ProgramEnd.h"
-#include "settings/forms/SettingsWindow.h"
-#include "settings/forms/PasswordPrompt.h"
 #include "platform/AppState.h"
 #include "platform/Interaction.h"
+#include "platform/ProgramEnd.h"
+#include "settings/forms/PasswordPrompt.h"
+#include "settings/forms/SettingsWindow.h"
+#include "shell/forms/AboutDialog.h"
 #include "shell/forms/AppForms.h"
+#include "shell/forms/MainWindow.h"
+#include "shell/forms/StartupWindow.h"
 #include "widgets/Balloon.h"
 #include "widgets/MessageDialog.h"
-#include "shell/forms/StartupWindow.h"
-#include "shell/forms/AboutDialog.h"
-#include "shell/forms/MainWindow.h"
 #include "widgets/ProgressWindow.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -97,8 +97,8 @@ void startScreenshotTour(const QString &folder) {
          "Baza de date /srv/kvt\rNU este accesibila sau este incompleta!\rVerificati conexiunea si baza si reporniti "
          "programul!",
          "message-eroare.png"},
-        {KindInformatie, ButtonOK, "Salvari automate", "Calea pentru Salvari Automate este acum\r/home/asistent/Salvari_KVT.",
-         "message-informatie.png"},
+        {KindInformatie, ButtonOK, "Salvari automate",
+         "Calea pentru Salvari Automate este acum\r/home/asistent/Salvari_KVT.", "message-informatie.png"},
         {KindConfirmare, ButtonDA | ButtonNU, "Stergere cale salvari", "Doriti sa dezactivati salvarea automata?",
          "message-confirmare.png"},
     };
@@ -160,7 +160,8 @@ void startScreenshotTour(const QString &folder) {
         ui().progressHide();
     };
 
-    QObject::connect(f.startupWindow, &StartupWindow::startupFinished, f.startupWindow, [tour] { QTimer::singleShot(kSettleMs, [tour] { tour->run(); }); });
+    QObject::connect(f.startupWindow, &StartupWindow::startupFinished, f.startupWindow,
+                     [tour] { QTimer::singleShot(kSettleMs, [tour] { tour->run(); }); });
 }
 
 } // namespace kvt

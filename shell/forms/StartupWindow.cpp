@@ -1,13 +1,13 @@
 #include "shell/forms/StartupWindow.h"
 
-#include "platform/ProgramEnd.h"
 #include "platform/AppState.h"
 #include "platform/Error.h"
+#include "platform/ProgramEnd.h"
+#include "shell/forms/AboutDialog.h"
 #include "shell/forms/AppForms.h"
 #include "shell/forms/KvtApplication.h"
-#include "widgets/ShadowLabel.h"
-#include "shell/forms/AboutDialog.h"
 #include "shell/forms/MainWindow.h"
+#include "widgets/ShadowLabel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,8 +22,9 @@
 
 namespace kvt {
 
-StartupWindow::StartupWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
-                                                     Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+StartupWindow::StartupWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("KVT - Initializare"));
     setCursor(Qt::WaitCursor);
@@ -62,7 +63,9 @@ StartupWindow::StartupWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt:
 
 void StartupWindow::setStatus(const QString &text) { Stare->setText(text); }
 
-void StartupWindow::advance(int by) { ProgressBar1->setValue(qMin(ProgressBar1->maximum(), ProgressBar1->value() + by)); }
+void StartupWindow::advance(int by) {
+    ProgressBar1->setValue(qMin(ProgressBar1->maximum(), ProgressBar1->value() + by));
+}
 
 void StartupWindow::showVersion(const QString &version) {
     Titlu->setText(version);

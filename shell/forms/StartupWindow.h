@@ -21,9 +21,9 @@ public:
 
     explicit StartupWindow(QWidget *parent = nullptr);
 
-    ShadowLabel *Titlu = nullptr;       // the version string, with its shadow
-    QLabel *Descriere = nullptr;        // "Evidenta alocatiilor de sustinere a familiei 2023"
-    QLabel *Stare = nullptr;            // status line
+    ShadowLabel *Titlu = nullptr; // the version string, with its shadow
+    QLabel *Descriere = nullptr;  // "Evidenta alocatiilor de sustinere a familiei 2023"
+    QLabel *Stare = nullptr;      // status line
     QProgressBar *ProgressBar1 = nullptr;
     QTimer Timer1;
 

@@ -236,9 +236,8 @@ void DbfTable::refreshHeader() {
     const quint32 count = le32(first + 4);
     const qint64 held = (size - d->header.headerLength) / d->header.recordLength;
     if (qint64(count) > held)
-        throw damaged(d->path, QStringLiteral("antetul declara %1 inregistrari, fisierul cuprinde doar %2")
-                                   .arg(count)
-                                   .arg(held));
+        throw damaged(
+            d->path, QStringLiteral("antetul declara %1 inregistrari, fisierul cuprinde doar %2").arg(count).arg(held));
     d->header.recordCount = count;
     d->header.lastUpdate = headerDate(first);
 }

@@ -32,11 +32,11 @@
 namespace kvt::store {
 
 struct DbfField {
-    QString name;       // upper case as stored, at most 10 characters
-    char type = 'C';    // 'C', 'N', 'F', 'D', 'L'
-    int length = 0;     // bytes in the record
+    QString name;    // upper case as stored, at most 10 characters
+    char type = 'C'; // 'C', 'N', 'F', 'D', 'L'
+    int length = 0;  // bytes in the record
     int decimals = 0;
-    int offset = 0;     // byte offset in the record, after the deletion flag
+    int offset = 0; // byte offset in the record, after the deletion flag
 };
 
 struct DbfRecord {
@@ -63,18 +63,16 @@ public:
     static DbfTable fromBytes(const QByteArray &bytes, const QString &name);
 
     // Creates a new table (temporary file renamed over any old one).
-    static void create(const QString &path, const QList<DbfField> &fields,
-                       const QList<DbfRecord> &records = {});
+    static void create(const QString &path, const QList<DbfField> &fields, const QList<DbfRecord> &records = {});
     // Replaces the whole table, e.g. after ALTER or pack (temporary file + rename).
-    static void rewrite(const QString &path, const QList<DbfField> &fields,
-                        const QList<DbfRecord> &records);
+    static void rewrite(const QString &path, const QList<DbfField> &fields, const QList<DbfRecord> &records);
 
     const QString &path() const;
-    quint8 version() const;           // 0x03 or 0x04 (as read)
+    quint8 version() const; // 0x03 or 0x04 (as read)
     QDate lastUpdate() const;
     const QList<DbfField> &fields() const;
     int fieldIndex(const QString &name) const; // case-insensitive, -1 when absent
-    int recordCount() const;          // as in the header, re-read by refreshHeader()
+    int recordCount() const;                   // as in the header, re-read by refreshHeader()
     int recordLength() const;
 
     // Locks on this handle (shared to read, exclusive to write). After locking,

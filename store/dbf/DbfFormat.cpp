@@ -14,7 +14,7 @@ namespace {
 struct VersionInfo {
     int firstDescriptor; // offset of the first field descriptor
     int descriptorSize;
-    int nameSize;        // bytes of the name at the start of a descriptor
+    int nameSize; // bytes of the name at the start of a descriptor
     int typeAt, lengthAt, decimalsAt;
 };
 
@@ -23,9 +23,15 @@ const VersionInfo *versionInfo(quint8 v) {
     static const VersionInfo dbase3{32, 32, 11, 11, 16, 17};
     static const VersionInfo dbase7{68, 48, 32, 32, 33, 34};
     switch (v) {
-    case 0x03: case 0x83: case 0x8B: case 0xCB: case 0x43: case 0x63:
+    case 0x03:
+    case 0x83:
+    case 0x8B:
+    case 0xCB:
+    case 0x43:
+    case 0x63:
         return &dbase3;
-    case 0x04: case 0x8C:
+    case 0x04:
+    case 0x8C:
         return &dbase7;
     default:
         return nullptr;
@@ -116,9 +122,15 @@ QVariant decodeDate(const char *p) {
 
 QVariant decodeLogical(char c) {
     switch (c) {
-    case 'T': case 't': case 'Y': case 'y':
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
         return true;
-    case 'F': case 'f': case 'N': case 'n':
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
         return false;
     default:
         return {};
@@ -139,13 +151,20 @@ QByteArray numberText(const DbfField &f, const QVariant &value) {
     qlonglong integer = 0;
     double real = 0;
     switch (value.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::Short:
-    case QMetaType::UShort: case QMetaType::Long: case QMetaType::Char: case QMetaType::SChar:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::Char:
+    case QMetaType::SChar:
     case QMetaType::UChar:
         isInteger = true;
         integer = value.toLongLong();
         break;
-    case QMetaType::ULongLong: case QMetaType::ULong: {
+    case QMetaType::ULongLong:
+    case QMetaType::ULong: {
         const qulonglong u = value.toULongLong();
         if (u > qulonglong(std::numeric_limits<qlonglong>::max()))
             throw badValue(f, QStringLiteral("numarul %1 nu incape").arg(u));
@@ -153,10 +172,12 @@ QByteArray numberText(const DbfField &f, const QVariant &value) {
         integer = qlonglong(u);
         break;
     }
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Float:
         real = value.toDouble();
         break;
-    case QMetaType::QString: case QMetaType::QByteArray: {
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
         const QString text = value.toString().trimmed();
         bool ok = false;
         integer = text.toLongLong(&ok);
@@ -205,7 +226,8 @@ QDate dateOf(const DbfField &f, const QVariant &value) {
         return value.toDate();
     case QMetaType::QDateTime:
         return value.toDateTime().date();
-    case QMetaType::QString: case QMetaType::QByteArray: {
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
         const QString text = value.toString().trimmed();
         if (text.isEmpty())
             return {};
@@ -284,9 +306,8 @@ DbfHeader parseHeader(const char *data, qint64 available, qint64 fileSize, const
     h.headerLength = le16(data + 8);
     h.recordLength = le16(data + 10);
     if (h.headerLength > fileSize)
-        throw damaged(name, QStringLiteral("antetul declara %1 octeti, fisierul are doar %2")
-                                .arg(h.headerLength)
-                                .arg(fileSize));
+        throw damaged(
+            name, QStringLiteral("antetul declara %1 octeti, fisierul are doar %2").arg(h.headerLength).arg(fileSize));
     if (h.headerLength > available)
         throw damaged(name, QStringLiteral("antetul nu a putut fi citit intreg"));
     if (h.headerLength < vi->firstDescriptor + 1)
@@ -296,8 +317,8 @@ DbfHeader parseHeader(const char *data, qint64 available, qint64 fileSize, const
     int offset = 0;
     while (pos < h.headerLength && data[pos] != kHeaderEnd) {
         if (pos + vi->descriptorSize > h.headerLength)
-            throw damaged(name, QStringLiteral("descrierea campurilor depaseste antetul (%1 octeti)")
-                                    .arg(h.headerLength));
+            throw damaged(name,
+                          QStringLiteral("descrierea campurilor depaseste antetul (%1 octeti)").arg(h.headerLength));
         const char *desc = data + pos;
         int nameLen = 0;
         while (nameLen < vi->nameSize && desc[nameLen] != '\0')
@@ -317,7 +338,8 @@ DbfHeader parseHeader(const char *data, qint64 available, qint64 fileSize, const
         case 'C':
             f.decimals = 0;
             break;
-        case 'N': case 'F':
+        case 'N':
+        case 'F':
             if (f.decimals >= f.length && f.decimals > 0)
                 throw damaged(name, QStringLiteral("campul %1 are %2 zecimale la lungimea %3")
                                         .arg(which)
@@ -326,12 +348,14 @@ DbfHeader parseHeader(const char *data, qint64 available, qint64 fileSize, const
             break;
         case 'D':
             if (f.length != 8)
-                throw damaged(name, QStringLiteral("campul data %1 are lungimea %2 (trebuie 8)").arg(which).arg(f.length));
+                throw damaged(name,
+                              QStringLiteral("campul data %1 are lungimea %2 (trebuie 8)").arg(which).arg(f.length));
             f.decimals = 0;
             break;
         case 'L':
             if (f.length != 1)
-                throw damaged(name, QStringLiteral("campul logic %1 are lungimea %2 (trebuie 1)").arg(which).arg(f.length));
+                throw damaged(name,
+                              QStringLiteral("campul logic %1 are lungimea %2 (trebuie 1)").arg(which).arg(f.length));
             f.decimals = 0;
             break;
         default:
@@ -350,9 +374,9 @@ DbfHeader parseHeader(const char *data, qint64 available, qint64 fileSize, const
                                 .arg(offset + 1));
     const qint64 held = (fileSize - h.headerLength) / h.recordLength;
     if (qint64(h.recordCount) > held)
-        throw damaged(name, QStringLiteral("antetul declara %1 inregistrari, fisierul cuprinde doar %2")
-                                .arg(h.recordCount)
-                                .arg(held));
+        throw damaged(
+            name,
+            QStringLiteral("antetul declara %1 inregistrari, fisierul cuprinde doar %2").arg(h.recordCount).arg(held));
     if (h.recordCount > quint32(std::numeric_limits<int>::max()))
         throw Error(QStringLiteral("Tabela %1 are prea multe inregistrari (%2)").arg(name).arg(h.recordCount));
     return h;
@@ -381,7 +405,8 @@ QList<DbfField> checkedLayout(const QList<DbfField> &fields) {
             ok = f.length >= 1 && f.length <= 255;
             f.decimals = 0;
             break;
-        case 'N': case 'F':
+        case 'N':
+        case 'F':
             ok = f.length >= 1 && f.length <= 20 && f.decimals >= 0 && f.decimals <= 15 &&
                  (f.decimals == 0 || f.decimals <= f.length - 2);
             break;
@@ -455,7 +480,8 @@ QVariant decodeValue(const DbfField &f, const char *p) {
             ascii = ascii && static_cast<unsigned char>(p[i]) < 0x80;
         return ascii ? QString::fromLatin1(p, e) : fromCp1250(p, e);
     }
-    case 'N': case 'F':
+    case 'N':
+    case 'F':
         return decodeNumber(p, f.length, f.decimals);
     case 'D':
         return f.length == 8 ? decodeDate(p) : QVariant();
@@ -473,10 +499,19 @@ void encodeValue(const DbfField &f, const QVariant &value, char *dst) {
         QString text;
         if (!blank) {
             switch (value.metaType().id()) {
-            case QMetaType::QString: text = value.toString(); break;
-            case QMetaType::QDate: text = value.toDate().toString(QStringLiteral("dd.MM.yyyy")); break;
-            case QMetaType::Double: case QMetaType::Float: text = QString::number(value.toDouble(), 'g', 15); break;
-            default: text = value.toString(); break;
+            case QMetaType::QString:
+                text = value.toString();
+                break;
+            case QMetaType::QDate:
+                text = value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                text = QString::number(value.toDouble(), 'g', 15);
+                break;
+            default:
+                text = value.toString();
+                break;
             }
         }
         const QByteArray bytes = toCp1250(text);
@@ -485,7 +520,8 @@ void encodeValue(const DbfField &f, const QVariant &value, char *dst) {
         std::memset(dst + n, ' ', size_t(f.length - n));
         return;
     }
-    case 'N': case 'F': {
+    case 'N':
+    case 'F': {
         if (blank || (value.metaType().id() == QMetaType::QString && value.toString().trimmed().isEmpty())) {
             std::memset(dst, ' ', size_t(f.length));
             return;
@@ -534,9 +570,8 @@ void encodeValue(const DbfField &f, const QVariant &value, char *dst) {
 void encodeRecord(const QList<DbfField> &fields, const QList<QVariant> &values, bool deleted, char *dst,
                   int recordLength) {
     if (values.size() != fields.size())
-        throw Error(QStringLiteral("Inregistrarea are %1 valori, tabela are %2 campuri")
-                        .arg(values.size())
-                        .arg(fields.size()));
+        throw Error(
+            QStringLiteral("Inregistrarea are %1 valori, tabela are %2 campuri").arg(values.size()).arg(fields.size()));
     // Encode into a scratch copy first so a failing field leaves dst untouched.
     QByteArray scratch(recordLength, ' ');
     scratch[0] = deleted ? '*' : ' ';

@@ -12,11 +12,11 @@
 
 namespace kvt::store::dbfformat {
 
-inline constexpr int kMainHeaderSize = 32;     // fixed part every version starts with
-inline constexpr char kHeaderEnd = 0x0D;       // after the last field descriptor
-inline constexpr char kEndOfFile = 0x1A;       // after the last record
+inline constexpr int kMainHeaderSize = 32; // fixed part every version starts with
+inline constexpr char kHeaderEnd = 0x0D;   // after the last field descriptor
+inline constexpr char kEndOfFile = 0x1A;   // after the last record
 inline constexpr quint8 kWrittenVersion = 0x03;
-inline constexpr quint8 kCp1250Driver = 0xC8;  // language driver byte at offset 29
+inline constexpr quint8 kCp1250Driver = 0xC8; // language driver byte at offset 29
 
 struct DbfHeader {
     quint8 version = kWrittenVersion;
@@ -27,9 +27,7 @@ struct DbfHeader {
     QList<DbfField> fields; // with their offsets in the record
 };
 
-inline quint16 le16(const char *p) {
-    return quint16(quint8(p[0]) | quint8(p[1]) << 8);
-}
+inline quint16 le16(const char *p) { return quint16(quint8(p[0]) | quint8(p[1]) << 8); }
 inline quint32 le32(const char *p) {
     return quint32(quint8(p[0])) | quint32(quint8(p[1])) << 8 | quint32(quint8(p[2])) << 16 |
            quint32(quint8(p[3])) << 24;

@@ -10,8 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,7 +86,8 @@ DbfWriter::DbfWriter(const QString &path, const QList<DbfField> &fields, QDate l
             break;
     }
     if (m_fd < 0)
-        throw Error(QStringLiteral("Nu pot crea tabela %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw Error(
+            QStringLiteral("Nu pot crea tabela %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     struct stat st {};
     if (::stat(targetName.constData(), &st) == 0) // a replaced table keeps its permissions
         ::fchmod(m_fd, st.st_mode & 07777);
@@ -162,7 +163,8 @@ void DbfWriter::commit() {
     if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData()) != 0) {
         const int e = errno;
         ::unlink(QFile::encodeName(m_temp).constData());
-        throw Error(QStringLiteral("Nu pot inlocui tabela %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(e))));
+        throw Error(
+            QStringLiteral("Nu pot inlocui tabela %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(e))));
     }
     syncFolder(QFileInfo(m_path).absolutePath());
 }

@@ -42,7 +42,7 @@ CheckedStamp stampAfterRead(const QString &path) {
 
 CheckedStamp stampAfterOwnWrite(const QString &path) {
     const qint64 now = nowNs();
-    struct timespec times[2] {};
+    struct timespec times[2]{};
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = time_t(now / 1'000'000'000);
     times[1].tv_nsec = long(now % 1'000'000'000);

@@ -1,10 +1,10 @@
 #include "store/engine/CaseTables.h"
 
-#include "settings/Settings.h"
 #include "platform/Folders.h"
+#include "settings/Settings.h"
+#include "store/dbf/DbfFile.h"
 #include "store/engine/CaseLayouts.h"
 #include "store/engine/Database.h"
-#include "store/dbf/DbfFile.h"
 #include "store/sql/StatementText.h"
 
 namespace kvt::store {
@@ -35,7 +35,8 @@ void seedIdentifierCounters(const QString &dataFolder, Database &db) {
     for (const auto &p : pairs) {
         const QString key = QLatin1StringView(p.key);
         const QString path = dataFolder + u'/' + QLatin1StringView(caseLayout(p.table).openName);
-        const ResultSet rows = db.select({QStringLiteral("SELECT MAX(%1) AS MAX1").arg(key), QStringLiteral("FROM ") + quoted(path)});
+        const ResultSet rows =
+            db.select({QStringLiteral("SELECT MAX(%1) AS MAX1").arg(key), QStringLiteral("FROM ") + quoted(path)});
         const qlonglong max = rows.rowCount() > 0 ? rows.value(0, 0).toLongLong() : 0;
         settings::counterSet(key, QString::number(max + 1));
     }

@@ -2,16 +2,16 @@
 
 #include "platform/Error.h"
 #include "store/dbf/DbfFile.h"
-#include "store/sql/IndexHints.h"
 #include "store/engine/LazyResult.h"
 #include "store/engine/SchemaChange.h"
-#include "store/sql/SqlParser.h"
-#include "store/sql/SqlResolver.h"
-#include "store/sql/SqlToSqlite.h"
 #include "store/engine/SqliteConnection.h"
 #include "store/engine/TableCache.h"
 #include "store/engine/TableLock.h"
 #include "store/engine/TableWriter.h"
+#include "store/sql/IndexHints.h"
+#include "store/sql/SqlParser.h"
+#include "store/sql/SqlResolver.h"
+#include "store/sql/SqlToSqlite.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,9 +41,10 @@ struct Database::Impl {
     quint64 statements = 0;
 
     QString tablePath(const QString &written) const {
-        const QString absolute = QFileInfo(written).isAbsolute()
-                                     ? written
-                                     : QDir(baseFolder.isEmpty() ? QDir::currentPath() : baseFolder).absoluteFilePath(written);
+        const QString absolute =
+            QFileInfo(written).isAbsolute()
+                ? written
+                : QDir(baseFolder.isEmpty() ? QDir::currentPath() : baseFolder).absoluteFilePath(written);
         return resolvePathCaseInsensitive(QDir::cleanPath(absolute));
     }
 

@@ -1,9 +1,9 @@
 #include "store/engine/LazyResult.h"
 
 #include "platform/Error.h"
+#include "store/engine/SqliteConnection.h"
 #include "store/sql/SqlAst.h"
 #include "store/sql/SqlToSqlite.h"
-#include "store/engine/SqliteConnection.h"
 
 namespace kvt::store {
 namespace {
@@ -136,9 +136,7 @@ std::optional<ResultSet> LazyResult::matching(const std::vector<FilterEquality> 
         params.append(t.value);
         if (!where.isEmpty())
             where += QStringLiteral(" AND ");
-        where += QStringLiteral("(%1.%2 = ?%3)")
-                     .arg(m_alias, sql::copyColumn(field))
-                     .arg(params.size());
+        where += QStringLiteral("(%1.%2 = ?%3)").arg(m_alias, sql::copyColumn(field)).arg(params.size());
         fields.append(field);
     }
     if (fields.isEmpty())

@@ -16,9 +16,9 @@
 //
 // Any other SELECT (joins, DISTINCT, grouping, computed columns, anything that
 // could fail while rows are read) is read whole when it runs, as before.
-#include "store/sql/FilterExpr.h"
 #include "store/engine/ResultSet.h"
 #include "store/engine/TableCache.h"
+#include "store/sql/FilterExpr.h"
 
 #include <QList>
 #include <QString>
@@ -75,8 +75,8 @@ private:
     // while not complete
     SqliteConnection *m_db = nullptr;
     TableCache *m_cache = nullptr;
-    QString m_path;               // the table
-    std::vector<int> m_fieldOf;   // per column: the table's field it shows
+    QString m_path;             // the table
+    std::vector<int> m_fieldOf; // per column: the table's field it shows
     QString m_head, m_where, m_orderBy, m_alias, m_recno;
     QList<QVariant> m_params;
 };

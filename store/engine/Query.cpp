@@ -95,9 +95,7 @@ int Query::countMatching(const QString &text) const {
     return count;
 }
 
-void Query::moveTo(int index) const {
-    m_cursor = qBound(0, index, qMax(0, int(m_visible.size()) - 1));
-}
+void Query::moveTo(int index) const { m_cursor = qBound(0, index, qMax(0, int(m_visible.size()) - 1)); }
 
 void Query::toFirst() const {
     moveTo(0);

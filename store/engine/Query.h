@@ -19,8 +19,8 @@
 // members of every inquiry and showing those of one costs a lookup, not
 // 160,000 rows. Everything else (filter off, other comparisons, allRows())
 // reads all rows once and filters them here.
-#include "store/sql/FilterExpr.h"
 #include "store/engine/ResultSet.h"
+#include "store/sql/FilterExpr.h"
 
 #include <QDate>
 #include <QStringList>
@@ -119,9 +119,9 @@ private:
     bool m_filtered = false;
     FilterExpr m_filter;
     // read when needed
-    mutable ResultSet m_rows;     // columns only until fetched
-    mutable bool m_rowsAll = false; // m_rows holds every row
-    mutable bool m_fetched = false; // m_rows and m_visible follow the filter
+    mutable ResultSet m_rows;           // columns only until fetched
+    mutable bool m_rowsAll = false;     // m_rows holds every row
+    mutable bool m_fetched = false;     // m_rows and m_visible follow the filter
     mutable std::vector<int> m_visible; // row numbers in m_rows
     mutable int m_cursor = 0;
     mutable bool m_eof = true;

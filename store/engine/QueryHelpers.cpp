@@ -3,11 +3,11 @@
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/WorkFiles.h"
-#include "store/engine/Database.h"
 #include "store/dbf/DbfFile.h"
+#include "store/engine/Database.h"
 #include "store/engine/Query.h"
-#include "store/sql/StatementText.h"
 #include "store/engine/TableLock.h"
+#include "store/sql/StatementText.h"
 
 namespace kvt::store {
 
@@ -78,7 +78,8 @@ QString joinLines(const QStringList &lines) { return lines.join(QString()); }
 QString latestInquiryWorkTable(const QString &dataFolder, Database &db) {
     const QString path = platform::uniqueWorkFile(QStringLiteral("idAnchet"), QStringLiteral(".dbf"));
     if (path.isEmpty())
-        throw Error(QStringLiteral("Nu pot crea tabela de lucru idAnchet in %1").arg(platform::Folders::programFolder()));
+        throw Error(
+            QStringLiteral("Nu pot crea tabela de lucru idAnchet in %1").arg(platform::Folders::programFolder()));
     db.execute({QStringLiteral("CREATE TABLE ") + quoted(path),
                 QStringLiteral("(IDCERERE DECIMAL(10,0), IDANCHET DECIMAL(10,0))")});
     const ResultSet rows = db.select({QStringLiteral("SELECT IDCERERE, IDANCHET, LADATA FROM ") +

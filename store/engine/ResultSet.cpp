@@ -1,14 +1,14 @@
 #include "store/engine/ResultSet.h"
 
-#include "store/sql/SqlValues.h"
 #include "store/engine/SqliteConnection.h"
+#include "store/sql/SqlValues.h"
 
 #include <QDate>
 
 #include <cmath>
 #include <cstring>
-#include <string>
 #include <sqlite3.h>
+#include <string>
 
 namespace kvt::store {
 
@@ -21,7 +21,7 @@ struct ResultSet::Data {
     int rows = 0;
     std::vector<quint64> cells; // row-major; text: pool offset << 32 | length
     std::vector<quint8> kinds;
-    std::string pool;           // UTF-8 text of every text cell
+    std::string pool; // UTF-8 text of every text cell
 };
 
 ResultSet::ResultSet() : d(std::make_shared<Data>()) {}

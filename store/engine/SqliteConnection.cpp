@@ -80,10 +80,15 @@ void SqliteStatement::bind(int index, const QVariant &v) {
         const QByteArray utf8 = v.toString().toUtf8();
         return bindUtf8(index, utf8.constData(), int(utf8.size()));
     }
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
         return bindInt(index, v.toLongLong());
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Float:
         return bindDouble(index, v.toDouble());
     case QMetaType::QDate:
         return bindInt(index, v.toDate().toJulianDay());
@@ -170,9 +175,12 @@ QVariant SqliteStatement::value(int column, sql::SqlType type) const {
         break;
     }
     switch (kind) {
-    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(m_stmt, column));
-    case SQLITE_FLOAT: return sqlite3_column_double(m_stmt, column);
-    default: return text();
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, column);
+    default:
+        return text();
     }
 }
 
@@ -185,7 +193,8 @@ SqliteConnection::SqliteConnection() {
     Q_UNUSED(configured);
     if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK)
-        throw Error(QStringLiteral("Nu pot porni motorul de interogare: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+        throw Error(
+            QStringLiteral("Nu pot porni motorul de interogare: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
     exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;

@@ -41,8 +41,8 @@ public:
 
     // Next row: true when there is one. Throws kvt::Error on failure.
     bool step();
-    void reset();              // and clears the bindings
-    void resetKeepBindings();  // when every parameter is bound again anyway
+    void reset();             // and clears the bindings
+    void resetKeepBindings(); // when every parameter is bound again anyway
 
     int columnCount() const;
     bool isNull(int column) const;

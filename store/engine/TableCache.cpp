@@ -3,11 +3,10 @@
 #include "platform/Error.h"
 #include "store/dbf/DbfFile.h"
 #include "store/engine/RecordBinder.h"
-#include "store/sql/SqlToSqlite.h"
 #include "store/engine/SqliteConnection.h"
+#include "store/sql/SqlToSqlite.h"
 
 #include <QSet>
-
 
 namespace kvt::store {
 namespace {
@@ -18,11 +17,17 @@ constexpr qint64 kIndexedRows = 2000;
 
 QString declaredType(const DbfField &f) {
     switch (f.type) {
-    case 'C': return QStringLiteral("TEXT");
-    case 'N': return f.decimals == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL");
-    case 'F': return QStringLiteral("REAL");
-    case 'D': case 'L': return QStringLiteral("INTEGER");
-    default: return QString();
+    case 'C':
+        return QStringLiteral("TEXT");
+    case 'N':
+        return f.decimals == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL");
+    case 'F':
+        return QStringLiteral("REAL");
+    case 'D':
+    case 'L':
+        return QStringLiteral("INTEGER");
+    default:
+        return QString();
     }
 }
 
@@ -84,7 +89,8 @@ TableCache::Entry &TableCache::load(const QString &path, Entry *old) {
     entry->info.fields = fields;
     const QString &name = entry->info.sqlName;
 
-    QString create = QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY").arg(name, QLatin1StringView(sql::kRecnoColumn));
+    QString create =
+        QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY").arg(name, QLatin1StringView(sql::kRecnoColumn));
     QString insert = QStringLiteral("INSERT INTO %1 VALUES (?1").arg(name);
     QString update = QStringLiteral("UPDATE %1 SET ").arg(name);
     for (int i = 0; i < fields.size(); ++i) {

@@ -54,7 +54,8 @@ TableLock TableLock::acquire(const QString &path, FileLock::Mode mode, int timeo
             throw Error(QStringLiteral("Tabela %1 este folosita de alt utilizator (incercati din nou)").arg(path));
         }
         // Still the table the path names? (It may have been replaced while we waited.)
-        struct stat held {}, named {};
+        struct stat held {
+        }, named{};
         if (::fstat(fd, &held) == 0 && ::stat(native.constData(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino) {
             TableLock lock;
@@ -63,7 +64,8 @@ TableLock TableLock::acquire(const QString &path, FileLock::Mode mode, int timeo
         }
         ::close(fd);
         if (timer.elapsed() > timeoutMs)
-            throw Error(QStringLiteral("Tabela %1 este inlocuita mereu de alt utilizator (incercati din nou)").arg(path));
+            throw Error(
+                QStringLiteral("Tabela %1 este inlocuita mereu de alt utilizator (incercati din nou)").arg(path));
     }
 }
 

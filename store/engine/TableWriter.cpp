@@ -1,10 +1,10 @@
 #include "store/engine/TableWriter.h"
 
 #include "store/dbf/DbfFile.h"
-#include "store/sql/SqlToSqlite.h"
-#include "store/sql/SqlValues.h"
 #include "store/engine/SqliteConnection.h"
 #include "store/engine/TableCache.h"
+#include "store/sql/SqlToSqlite.h"
+#include "store/sql/SqlValues.h"
 
 namespace kvt::store {
 namespace {

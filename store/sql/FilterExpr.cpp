@@ -31,22 +31,32 @@ struct FilterExpr::Node {
 
     bool compare(int c) const {
         switch (op) {
-        case Eq: return c == 0;
-        case Ne: return c != 0;
-        case Lt: return c < 0;
-        case Gt: return c > 0;
-        case Le: return c <= 0;
-        case Ge: return c >= 0;
+        case Eq:
+            return c == 0;
+        case Ne:
+            return c != 0;
+        case Lt:
+            return c < 0;
+        case Gt:
+            return c > 0;
+        case Le:
+            return c <= 0;
+        case Ge:
+            return c >= 0;
         }
         return false;
     }
 
     bool matches(const ResultSet &rows, int row) const {
         switch (kind) {
-        case And: return left->matches(rows, row) && right->matches(rows, row);
-        case Or: return left->matches(rows, row) || right->matches(rows, row);
-        case Not: return !left->matches(rows, row);
-        case Compare: break;
+        case And:
+            return left->matches(rows, row) && right->matches(rows, row);
+        case Or:
+            return left->matches(rows, row) || right->matches(rows, row);
+        case Not:
+            return !left->matches(rows, row);
+        case Compare:
+            break;
         }
         if (blank) {
             const bool none = rows.isNull(row, column);

@@ -17,23 +17,23 @@ struct Select;
 struct TableRef;
 
 enum class ExprKind {
-    Constant,   // number, text or NULL
-    Column,     // [qualifier.]name
-    Unary,      // op: "-", "+"
-    Arith,      // op: "+", "-", "*", "/"
-    Compare,    // op: "=", "<>", "<", ">", "<=", ">="
+    Constant, // number, text or NULL
+    Column,   // [qualifier.]name
+    Unary,    // op: "-", "+"
+    Arith,    // op: "+", "-", "*", "/"
+    Compare,  // op: "=", "<>", "<", ">", "<=", ">="
     And,
     Or,
     Not,
-    Like,       // negated for NOT LIKE
-    IsNull,     // negated for IS NOT NULL
-    InList,     // negated for NOT IN
-    InSelect,   // negated for NOT IN
-    Between,    // negated for NOT BETWEEN
+    Like,     // negated for NOT LIKE
+    IsNull,   // negated for IS NOT NULL
+    InList,   // negated for NOT IN
+    InSelect, // negated for NOT IN
+    Between,  // negated for NOT BETWEEN
     Exists,
-    Function,   // name: MAX, MIN, SUM, AVG, COUNT, UPPER, LOWER, TRIM
-    Cast,       // castType: FLOAT, INTEGER, CHAR, DATE
-    Subquery,   // scalar sub-select
+    Function, // name: MAX, MIN, SUM, AVG, COUNT, UPPER, LOWER, TRIM
+    Cast,     // castType: FLOAT, INTEGER, CHAR, DATE
+    Subquery, // scalar sub-select
 };
 
 enum class ConstantKind { Null, Number, Text };
@@ -86,12 +86,12 @@ struct TableRef {
 
     // --- filled by the resolver ---
     const TableInfo *info = nullptr;
-    QString sqlAlias;   // a1, a2, ... unique in the statement
-    QString baseName;   // file name without extension: a name the table answers to without alias
+    QString sqlAlias; // a1, a2, ... unique in the statement
+    QString baseName; // file name without extension: a name the table answers to without alias
 };
 
 struct SelectItem {
-    ExprPtr expr;         // null for * and alias.*
+    ExprPtr expr; // null for * and alias.*
     QString alias;
     bool star = false;
     QString starQualifier;
@@ -125,8 +125,8 @@ struct Select {
 
     // --- filled by the resolver ---
     std::vector<OutputColumn> columns;
-    std::vector<ExprPtr> expanded;      // column expressions made for * items
-    std::vector<int> groupByAlias;      // per GROUP BY item: output column index used, or -1
+    std::vector<ExprPtr> expanded; // column expressions made for * items
+    std::vector<int> groupByAlias; // per GROUP BY item: output column index used, or -1
 };
 
 struct Assignment {

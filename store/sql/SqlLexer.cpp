@@ -57,8 +57,7 @@ private:
     void skipSpace() {
         while (m_i < m_text.size()) {
             const QChar c = m_text[m_i];
-            if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v' ||
-                c == QChar(0xA0))
+            if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v' || c == QChar(0xA0))
                 advance();
             else
                 break;
@@ -92,15 +91,13 @@ private:
         const qsizetype start = m_i;
         while (m_i < m_text.size() && isDigit(m_text[m_i]))
             advance();
-        if (m_i < m_text.size() && m_text[m_i] == u'.' ) {
+        if (m_i < m_text.size() && m_text[m_i] == u'.') {
             advance();
             while (m_i < m_text.size() && isDigit(m_text[m_i]))
                 advance();
         }
         if (m_i < m_text.size() && isIdentStart(m_text[m_i]))
-            throw SqlError(QStringLiteral("Numar scris gresit: %1")
-                               .arg(m_text.mid(start, m_i - start + 1)),
-                           here());
+            throw SqlError(QStringLiteral("Numar scris gresit: %1").arg(m_text.mid(start, m_i - start + 1)), here());
         return m_text.mid(start, m_i - start);
     }
 
@@ -116,8 +113,18 @@ private:
         if ((c == u'<' && (n == u'>' || n == u'=')) || (c == u'>' && n == u'=') || (c == u'!' && n == u'='))
             return take(2);
         switch (c.unicode()) {
-        case '(': case ')': case ',': case '.': case '*': case '+': case '-': case '/':
-        case '=': case '<': case '>': case ';':
+        case '(':
+        case ')':
+        case ',':
+        case '.':
+        case '*':
+        case '+':
+        case '-':
+        case '/':
+        case '=':
+        case '<':
+        case '>':
+        case ';':
             return take(1);
         default:
             break;

@@ -15,8 +15,8 @@ enum class TokenKind {
     Identifier, // names and keywords (case-insensitive)
     Quoted,     // "..." with the quotes removed and "" undoubled
     SingleQuoted,
-    Number,     // digits with an optional fraction
-    Symbol,     // ( ) , . * + - / = <> != < > <= >= ;
+    Number, // digits with an optional fraction
+    Symbol, // ( ) , . * + - / = <> != < > <= >= ;
 };
 
 struct Token {

@@ -7,9 +7,9 @@ namespace {
 
 // Words that end an expression or a table name and can never be an alias.
 const char *const kReserved[] = {
-    "SELECT", "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "BY", "JOIN", "INNER", "LEFT", "RIGHT",
-    "OUTER", "FULL", "CROSS", "ON", "AND", "OR", "NOT", "AS", "IN", "IS", "NULL", "LIKE", "BETWEEN",
-    "EXISTS", "DISTINCT", "UNION", "INTO", "VALUES", "SET", "ASC", "DESC", "ADD", "DROP",
+    "SELECT", "FROM",     "WHERE", "GROUP", "HAVING", "ORDER", "BY",  "JOIN", "INNER", "LEFT", "RIGHT", "OUTER",
+    "FULL",   "CROSS",    "ON",    "AND",   "OR",     "NOT",   "AS",  "IN",   "IS",    "NULL", "LIKE",  "BETWEEN",
+    "EXISTS", "DISTINCT", "UNION", "INTO",  "VALUES", "SET",   "ASC", "DESC", "ADD",   "DROP",
 };
 
 constexpr int kMaxDepth = 400; // nesting of brackets, sub-selects and operator chains
@@ -95,10 +95,14 @@ private:
     }
     static QString describe(const Token &t) {
         switch (t.kind) {
-        case TokenKind::End: return QStringLiteral("sfarsitul instructiunii (instructiune incompleta)");
-        case TokenKind::Quoted: return QStringLiteral("\"%1\"").arg(t.text);
-        case TokenKind::SingleQuoted: return QStringLiteral("'%1'").arg(t.text);
-        default: return QStringLiteral("'%1'").arg(t.text);
+        case TokenKind::End:
+            return QStringLiteral("sfarsitul instructiunii (instructiune incompleta)");
+        case TokenKind::Quoted:
+            return QStringLiteral("\"%1\"").arg(t.text);
+        case TokenKind::SingleQuoted:
+            return QStringLiteral("'%1'").arg(t.text);
+        default:
+            return QStringLiteral("'%1'").arg(t.text);
         }
     }
     [[noreturn]] void fail(const QString &reason) const { throw SqlError(reason, peek().pos); }
@@ -136,8 +140,7 @@ private:
     void tableName(TableRef &ref) {
         const Token &t = peek();
         if (t.kind != TokenKind::Quoted)
-            fail(QStringLiteral("Lipseste numele tabelei (calea completa intre ghilimele); gasit %1")
-                     .arg(describe(t)));
+            fail(QStringLiteral("Lipseste numele tabelei (calea completa intre ghilimele); gasit %1").arg(describe(t)));
         ref.pos = t.pos;
         ref.path = take().text;
         if (ref.path.trimmed().isEmpty())
@@ -325,7 +328,8 @@ private:
         for (const char *op : ops) {
             if (t.isSymbol(QLatin1StringView(op))) {
                 auto e = make(ExprKind::Compare, take().pos);
-                e->op = QLatin1StringView(op) == QLatin1StringView("!=") ? QStringLiteral("<>") : QString::fromLatin1(op);
+                e->op =
+                    QLatin1StringView(op) == QLatin1StringView("!=") ? QStringLiteral("<>") : QString::fromLatin1(op);
                 e->args.push_back(std::move(left));
                 e->args.push_back(additive());
                 return e;
@@ -620,7 +624,8 @@ private:
             expectSymbol(")");
             if (def.field.length < 1 || def.field.length > 254)
                 throw SqlError(QStringLiteral("Lungime nepermisa pentru %1: %2 (1..254)")
-                                   .arg(def.field.name).arg(def.field.length),
+                                   .arg(def.field.name)
+                                   .arg(def.field.length),
                                sizePos);
         } else if (type == QLatin1StringView("DECIMAL") || type == QLatin1StringView("NUMERIC") ||
                    type == QLatin1StringView("NUMBER")) {
@@ -642,9 +647,9 @@ private:
             def.field.type = 'D';
             def.field.length = 8;
         } else {
-            throw SqlError(QStringLiteral("Tip de camp necunoscut: %1 (se accepta CHAR(n), DECIMAL(n,m), DATE)")
-                               .arg(t.text),
-                           t.pos);
+            throw SqlError(
+                QStringLiteral("Tip de camp necunoscut: %1 (se accepta CHAR(n), DECIMAL(n,m), DATE)").arg(t.text),
+                t.pos);
         }
         return def;
     }

@@ -93,8 +93,10 @@ private:
         for (TableRef &ref : s.from) {
             bindTable(ref);
             for (const TableRef *other : scope.tables) {
-                const bool clashAlias = !ref.alias.isEmpty() && !other->alias.isEmpty() && sameName(ref.alias, other->alias);
-                const bool clashBare = ref.alias.isEmpty() && other->alias.isEmpty() && sameName(ref.baseName, other->baseName);
+                const bool clashAlias =
+                    !ref.alias.isEmpty() && !other->alias.isEmpty() && sameName(ref.alias, other->alias);
+                const bool clashBare =
+                    ref.alias.isEmpty() && other->alias.isEmpty() && sameName(ref.baseName, other->baseName);
                 if (clashAlias || clashBare)
                     throw SqlError(QStringLiteral("Aliasul %1 este folosit de doua ori")
                                        .arg(ref.alias.isEmpty() ? ref.baseName : ref.alias),
@@ -363,9 +365,10 @@ private:
             return;
         }
         const SqlType target = fieldType(field);
-        const bool ok = e.type == SqlType::Unknown || target == SqlType::Text || e.type == target ||
-                        (isNumeric(target) && (isNumeric(e.type) || e.type == SqlType::Text || e.type == SqlType::Bool)) ||
-                        (target == SqlType::Date && e.type == SqlType::Text) || target == SqlType::Bool;
+        const bool ok =
+            e.type == SqlType::Unknown || target == SqlType::Text || e.type == target ||
+            (isNumeric(target) && (isNumeric(e.type) || e.type == SqlType::Text || e.type == SqlType::Bool)) ||
+            (target == SqlType::Date && e.type == SqlType::Text) || target == SqlType::Bool;
         if (!ok)
             throw SqlError(QStringLiteral("Valoare nepotrivita pentru campul %1 (%2): %3")
                                .arg(field.name, typeName(target), typeName(e.type)),
@@ -474,9 +477,9 @@ private:
 
     static SqlType singleColumn(const Select &s, SourcePos pos) {
         if (s.columns.size() != 1)
-            throw SqlError(QStringLiteral("Sub-selectia trebuie sa intoarca o singura coloana (are %1)")
-                               .arg(s.columns.size()),
-                           pos);
+            throw SqlError(
+                QStringLiteral("Sub-selectia trebuie sa intoarca o singura coloana (are %1)").arg(s.columns.size()),
+                pos);
         return s.columns[0].type;
     }
 
@@ -504,8 +507,8 @@ private:
             return;
         }
         if (a.type == SqlType::Date || b.type == SqlType::Date) {
-            if (op == QLatin1StringView("+") && ((a.type == SqlType::Date && numOrNull(b.type)) ||
-                                                 (b.type == SqlType::Date && numOrNull(a.type)))) {
+            if (op == QLatin1StringView("+") &&
+                ((a.type == SqlType::Date && numOrNull(b.type)) || (b.type == SqlType::Date && numOrNull(a.type)))) {
                 e.type = SqlType::Date;
                 return;
             }
@@ -523,9 +526,9 @@ private:
             clash(a.type, b.type, e.pos);
         }
         if (!numOrNull(a.type) || !numOrNull(b.type))
-            throw SqlError(QStringLiteral("Operatia %1 cere numere (aici: %2 si %3)")
-                               .arg(op, typeName(a.type), typeName(b.type)),
-                           e.pos);
+            throw SqlError(
+                QStringLiteral("Operatia %1 cere numere (aici: %2 si %3)").arg(op, typeName(a.type), typeName(b.type)),
+                e.pos);
         e.type = numericResult();
     }
 
@@ -534,8 +537,8 @@ private:
         const bool aggregate = f == QLatin1StringView("MAX") || f == QLatin1StringView("MIN") ||
                                f == QLatin1StringView("SUM") || f == QLatin1StringView("AVG") ||
                                f == QLatin1StringView("COUNT");
-        const bool scalar = f == QLatin1StringView("UPPER") || f == QLatin1StringView("LOWER") ||
-                            f == QLatin1StringView("TRIM");
+        const bool scalar =
+            f == QLatin1StringView("UPPER") || f == QLatin1StringView("LOWER") || f == QLatin1StringView("TRIM");
         if (!aggregate && !scalar)
             throw SqlError(QStringLiteral("Functie necunoscuta: %1").arg(f), e.pos);
         if (aggregate && !allowAggregate)
@@ -603,11 +606,13 @@ private:
             for (int i = 0; i < st.columns.size(); ++i) {
                 const int f = fieldIndexOf(info, st.columns[i]);
                 if (f < 0)
-                    throw SqlError(QStringLiteral("Campul %1 nu exista in tabela %2").arg(st.columns[i], st.target.path),
-                                   st.columnPos[i]);
+                    throw SqlError(
+                        QStringLiteral("Campul %1 nu exista in tabela %2").arg(st.columns[i], st.target.path),
+                        st.columnPos[i]);
                 for (int prev : st.columnFields)
                     if (prev == f)
-                        throw SqlError(QStringLiteral("Campul %1 apare de doua ori").arg(st.columns[i]), st.columnPos[i]);
+                        throw SqlError(QStringLiteral("Campul %1 apare de doua ori").arg(st.columns[i]),
+                                       st.columnPos[i]);
                 st.columnFields.push_back(f);
             }
         }

@@ -38,10 +38,17 @@ public:
         sql += QStringLiteral(" FROM ");
         for (const TableRef &ref : s.from) {
             switch (ref.join) {
-            case JoinKind::First: break;
-            case JoinKind::Comma: sql += QStringLiteral(", "); break;
-            case JoinKind::Inner: sql += QStringLiteral(" JOIN "); break;
-            case JoinKind::Left: sql += QStringLiteral(" LEFT JOIN "); break;
+            case JoinKind::First:
+                break;
+            case JoinKind::Comma:
+                sql += QStringLiteral(", ");
+                break;
+            case JoinKind::Inner:
+                sql += QStringLiteral(" JOIN ");
+                break;
+            case JoinKind::Left:
+                sql += QStringLiteral(" LEFT JOIN ");
+                break;
             }
             sql += table(ref);
             if (ref.on)
@@ -107,7 +114,8 @@ public:
             return QStringLiteral("(%1 IS %2NULL)").arg(x, e.negated ? QStringLiteral("NOT ") : QString());
         }
         case ExprKind::InList: {
-            QString sql = QStringLiteral("(%1 %2IN (").arg(expr(*e.args[0]), e.negated ? QStringLiteral("NOT ") : QString());
+            QString sql =
+                QStringLiteral("(%1 %2IN (").arg(expr(*e.args[0]), e.negated ? QStringLiteral("NOT ") : QString());
             for (size_t i = 1; i < e.args.size(); ++i) {
                 if (i > 1)
                     sql += QStringLiteral(", ");
@@ -232,7 +240,8 @@ GeneratedSql generateDeleteSource(const Statement &st) {
     GeneratedSql out;
     Generator g(out);
     const TableRef &t = st.target;
-    QString sql = QStringLiteral("SELECT %1.%2 FROM %3").arg(t.sqlAlias, QLatin1StringView(kRecnoColumn), Generator::table(t));
+    QString sql =
+        QStringLiteral("SELECT %1.%2 FROM %3").arg(t.sqlAlias, QLatin1StringView(kRecnoColumn), Generator::table(t));
     if (st.where)
         sql += QStringLiteral(" WHERE ") + g.expr(*st.where);
     out.sql = sql;

@@ -34,12 +34,18 @@ inline bool isNumeric(SqlType t) { return t == SqlType::Integer || t == SqlType:
 
 inline QString typeName(SqlType t) {
     switch (t) {
-    case SqlType::Text: return QStringLiteral("text");
-    case SqlType::Integer: return QStringLiteral("numar intreg");
-    case SqlType::Float: return QStringLiteral("numar");
-    case SqlType::Date: return QStringLiteral("data");
-    case SqlType::Bool: return QStringLiteral("conditie");
-    case SqlType::Unknown: break;
+    case SqlType::Text:
+        return QStringLiteral("text");
+    case SqlType::Integer:
+        return QStringLiteral("numar intreg");
+    case SqlType::Float:
+        return QStringLiteral("numar");
+    case SqlType::Date:
+        return QStringLiteral("data");
+    case SqlType::Bool:
+        return QStringLiteral("conditie");
+    case SqlType::Unknown:
+        break;
     }
     return QStringLiteral("NULL");
 }

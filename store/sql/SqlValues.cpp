@@ -71,11 +71,16 @@ qint64 zeroDateJulian() { return QDate(1899, 12, 30).toJulianDay(); }
 
 SqlType fieldType(const DbfField &field) {
     switch (field.type) {
-    case 'C': return SqlType::Text;
-    case 'D': return SqlType::Date;
-    case 'L': return SqlType::Bool;
-    case 'N': return field.decimals == 0 ? SqlType::Integer : SqlType::Float;
-    default: return SqlType::Float;
+    case 'C':
+        return SqlType::Text;
+    case 'D':
+        return SqlType::Date;
+    case 'L':
+        return SqlType::Bool;
+    case 'N':
+        return field.decimals == 0 ? SqlType::Integer : SqlType::Float;
+    default:
+        return SqlType::Float;
     }
 }
 
@@ -135,9 +140,8 @@ QVariant toFieldValue(const QVariant &value, SqlType type, const DbfField &field
             const QDate d = parseDateText(t);
             if (d.isValid())
                 return d;
-            throw SqlError(QStringLiteral("Data imposibila pentru campul %1: '%2' (se scrie zz.ll.aaaa)")
-                               .arg(field.name, t),
-                           pos);
+            throw SqlError(
+                QStringLiteral("Data imposibila pentru campul %1: '%2' (se scrie zz.ll.aaaa)").arg(field.name, t), pos);
         }
         clash(value, type, field, pos);
     }

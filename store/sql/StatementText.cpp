@@ -8,9 +8,7 @@ QString quoted(const QString &value) {
     return u'"' + text + u'"';
 }
 
-QString dateText(const QDate &date) {
-    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-}
+QString dateText(const QDate &date) { return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString(); }
 
 QString quotedDate(const QDate &date) { return quoted(dateText(date)); }
 

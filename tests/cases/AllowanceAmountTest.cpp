@@ -12,8 +12,8 @@ namespace {
 
 constexpr qint64 L = 10000; // one leu, fixed point
 
-FamilyMember member(const char *name, const char *rudacod, qint64 income, bool suspended = false,
-                    qint64 reduction = 0, const QString &code = QString()) {
+FamilyMember member(const char *name, const char *rudacod, qint64 income, bool suspended = false, qint64 reduction = 0,
+                    const QString &code = QString()) {
     FamilyMember m;
     m.nume = QString::fromLatin1(name);
     m.rudacod = QString::fromLatin1(rudacod);
@@ -51,9 +51,13 @@ TEST(AllowanceAmount, WorkedExample) {
 }
 
 TEST(AllowanceAmount, IncomePerMemberToTheNearestTenThousandth) {
-    struct Case { qint64 income; int members; qint64 expected; };
-    const Case cases[] = {{10000, 3, 3333}, {20000, 3, 6667}, {1, 2, 1}, {1, 3, 0}, {2, 3, 1},
-                          {800 * L, 4, 200 * L}, {-20000, 3, -6667}, {5, 0, 0}};
+    struct Case {
+        qint64 income;
+        int members;
+        qint64 expected;
+    };
+    const Case cases[] = {{10000, 3, 3333}, {20000, 3, 6667},      {1, 2, 1},          {1, 3, 0},
+                          {2, 3, 1},        {800 * L, 4, 200 * L}, {-20000, 3, -6667}, {5, 0, 0}};
     for (const Case &c : cases)
         EXPECT_EQ(incomePerMember(c.income, c.members), c.expected) << c.income << "/" << c.members;
 }
@@ -61,7 +65,14 @@ TEST(AllowanceAmount, IncomePerMemberToTheNearestTenThousandth) {
 TEST(AllowanceAmount, RowsColumnsAndLimits) {
     // Four members with two children: the income per member is the parents' income / 4.
     const qint64 v1 = kTable.v1, v2 = kTable.v2; // 239.21 and 633.9
-    struct Case { const char *what; qint64 perMember; int children; bool single; const char *key; qint64 proposed; };
+    struct Case {
+        const char *what;
+        qint64 perMember;
+        int children;
+        bool single;
+        const char *key;
+        qint64 proposed;
+    };
     const Case cases[] = {
         {"equal to V1: row A", v1, 2, false, "CA12", 197},
         {"one ten-thousandth above V1: row B", v1 + 1, 2, false, "CB12", 180},
@@ -139,14 +150,14 @@ TEST_F(ProposalOnScreen, WorkedExampleFromTheLatestInquiry) {
     screen.goToInquiry(10); // another inquiry selected by the user
     screen.goToDecisionRow(1);
     const AllowanceProposal p = proposalOnScreen(screen);
-    EXPECT_EQ(screen.inquiryId(), 11); // the latest one is selected now
+    EXPECT_EQ(screen.inquiryId(), 11);  // the latest one is selected now
     EXPECT_EQ(screen.decisionId(), 20); // the decision selected stays
     EXPECT_EQ(p.proposed, 158);
     EXPECT_EQ(p.previous, 180); // SUMA2 of the latest decision
     EXPECT_EQ(p.members, 4);
     EXPECT_EQ(p.children, 2);
-    EXPECT_EQ(p.childrenLines, (QStringList{"1. POPESCU DAN   C.N.P.: " + cnp("512050512345"),
-                                            "2. POPESCU ANA  data n.: 12.03.2015"}));
+    EXPECT_EQ(p.childrenLines,
+              (QStringList{"1. POPESCU DAN   C.N.P.: " + cnp("512050512345"), "2. POPESCU ANA  data n.: 12.03.2015"}));
 }
 
 TEST_F(ProposalOnScreen, PreviousAmountIsSumaWhenSuma2IsZeroAndZeroWithoutDecisions) {

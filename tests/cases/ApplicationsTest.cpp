@@ -79,30 +79,29 @@ TEST(ApplicationStatements, UpdateLineForLine) {
     r.caldura.clear();
     r.asig = true;
     r.nume = "O\"NEIL";
-    EXPECT_EQ(updateApplicationStatement("/d/Cereri.dbf", 12, r),
-              (QStringList{"UPDATE \"/d/Cereri.dbf\"",
-                           "SET CERENR=\"57\",",
-                           "CEREDATA=\"03.02.2021\",",
-                           "TIP=\"monoparentala\",",
-                           "NUME=\"O\"\"NEIL\",",
-                           "CNP=\"" + cnp("285030304003") + "\",",
-                           "TEL=\"0744 111 222\",",
-                           "LOCALIT=\"ARAD\",",
-                           "STRADA=\"MURESULUI\",",
-                           "STRNR=\"3\",",
-                           "BLOC=\"B4\",",
-                           "SCARA=\"2\",",
-                           "ETAJ=\"1\",",
-                           "APT=\"7\",",
-                           "OFPOST=\"ARAD 1\",",
-                           "CODPOST=\"310001\",",
-                           "L416=\"X\",",
-                           "ASIG=\"X\",",
-                           "NRCAMERE=2,",
-                           "STCIV=\"DF\",",
-                           "SITSCOL=\"M\",",
-                           "CALDURA=\"\"",
-                           "WHERE IDCERERE=12"}));
+    EXPECT_EQ(updateApplicationStatement("/d/Cereri.dbf", 12, r), (QStringList{"UPDATE \"/d/Cereri.dbf\"",
+                                                                               "SET CERENR=\"57\",",
+                                                                               "CEREDATA=\"03.02.2021\",",
+                                                                               "TIP=\"monoparentala\",",
+                                                                               "NUME=\"O\"\"NEIL\",",
+                                                                               "CNP=\"" + cnp("285030304003") + "\",",
+                                                                               "TEL=\"0744 111 222\",",
+                                                                               "LOCALIT=\"ARAD\",",
+                                                                               "STRADA=\"MURESULUI\",",
+                                                                               "STRNR=\"3\",",
+                                                                               "BLOC=\"B4\",",
+                                                                               "SCARA=\"2\",",
+                                                                               "ETAJ=\"1\",",
+                                                                               "APT=\"7\",",
+                                                                               "OFPOST=\"ARAD 1\",",
+                                                                               "CODPOST=\"310001\",",
+                                                                               "L416=\"X\",",
+                                                                               "ASIG=\"X\",",
+                                                                               "NRCAMERE=2,",
+                                                                               "STCIV=\"DF\",",
+                                                                               "SITSCOL=\"M\",",
+                                                                               "CALDURA=\"\"",
+                                                                               "WHERE IDCERERE=12"}));
 }
 
 TEST(ApplicationStatements, DuplicateRuleLeavesOwnRowOutOnModify) {
@@ -283,7 +282,7 @@ TEST_F(ApplicationsTest, DuplicateRuleLeavesTheOwnRowOutOnModify) {
     ApplicationRecord own;
     screen.goToApplication(1);
     own = currentApplication(screen);
-    EXPECT_EQ(checkOutcome(own, 1), "saved"); // unchanged number, date and code
+    EXPECT_EQ(checkOutcome(own, 1), "saved");  // unchanged number, date and code
     EXPECT_NE(checkOutcome(own, -1), "saved"); // as a new application it is a duplicate
     own.cerenr = "6";
     own.ceredata = day("11.01.2020"); // the number and date of application 2
@@ -376,7 +375,7 @@ TEST_F(ApplicationsTest, ModifyUpdatesButKeepsStateAndVouchers) {
     EXPECT_EQ(screen.Cx.text("STARE"), "ACTIVA");
     EXPECT_EQ(screen.Cx.integer("TSG"), 2);
     EXPECT_EQ(settings::counterPeek("CERENR"), "89"); // also on modify
-    EXPECT_TRUE(ui.messages.isEmpty()); // no stored document, no question
+    EXPECT_TRUE(ui.messages.isEmpty());               // no stored document, no question
 }
 
 TEST_F(ApplicationsTest, ModifyAsksToRebuildTheStoredDocument) {

@@ -41,18 +41,19 @@ protected:
     QString table(const char *name) const { return data + u'/' + QLatin1StringView(name); }
 
     void storeApplication(qlonglong id, const QString &nr, const QDate &date, const QString &name,
-                        const QString &code = QString(), const QString &state = QStringLiteral("IN ASTEPTARE"),
-                        const QString &locality = QStringLiteral("ARAD")) {
-        db().execute({"INSERT INTO " + quoted(table("Cereri.dbf")),
-                      "(IDCERERE, CERENR, CEREDATA, TIP, NUME, CNP, LOCALIT, STRADA, STRNR, STARE, TSG, OFPOST, CODPOST)",
-                      QStringLiteral("VALUES (%1, %2, %3, \"cu sot, sotie si copii\", %4, %5, %6, \"MURESULUI\", \"3\", "
-                                     "%7, 2, \"ARAD 1\", \"310001\")")
-                          .arg(id)
-                          .arg(quoted(nr), store::quotedDate(date), quoted(name), quoted(code), quoted(locality),
-                               quoted(state))});
+                          const QString &code = QString(), const QString &state = QStringLiteral("IN ASTEPTARE"),
+                          const QString &locality = QStringLiteral("ARAD")) {
+        db().execute(
+            {"INSERT INTO " + quoted(table("Cereri.dbf")),
+             "(IDCERERE, CERENR, CEREDATA, TIP, NUME, CNP, LOCALIT, STRADA, STRNR, STARE, TSG, OFPOST, CODPOST)",
+             QStringLiteral("VALUES (%1, %2, %3, \"cu sot, sotie si copii\", %4, %5, %6, \"MURESULUI\", \"3\", "
+                            "%7, 2, \"ARAD 1\", \"310001\")")
+                 .arg(id)
+                 .arg(quoted(nr), store::quotedDate(date), quoted(name), quoted(code), quoted(locality),
+                      quoted(state))});
     }
     void storeInquiry(qlonglong id, qlonglong idCerere, const QDate &date, int members, int children,
-                    const QDate &expires) {
+                      const QDate &expires) {
         db().execute({"INSERT INTO " + quoted(table("Anchete.dbf")),
                       "(IDANCHET, IDCERERE, LADATA, TMEMBRI, TCOPII, EXPIRA)",
                       QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6)")
@@ -83,8 +84,8 @@ protected:
 
     // Number of rows of a table with this IDCERERE.
     int rowsOf(const char *file, qlonglong idCerere) {
-        const store::ResultSet rows = db().select({"SELECT Count(*) AS N FROM " + quoted(table(file)),
-                                                   QStringLiteral("WHERE IDCERERE=%1").arg(idCerere)});
+        const store::ResultSet rows = db().select(
+            {"SELECT Count(*) AS N FROM " + quoted(table(file)), QStringLiteral("WHERE IDCERERE=%1").arg(idCerere)});
         return int(rows.value(0, 0).toLongLong());
     }
 

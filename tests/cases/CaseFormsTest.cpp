@@ -5,13 +5,13 @@
 
 #include "cases/Applications.h"
 #include "cases/forms/ApplicationDialog.h"
-#include "cases/forms/CaseScreenWindow.h"
-#include "widgets/BandedHeader.h"
-#include "widgets/PersonalCodeEdit.h"
 #include "cases/forms/CaseForms.h"
 #include "cases/forms/CaseGrid.h"
-#include "widgets/MainWindowHooks.h"
+#include "cases/forms/CaseScreenWindow.h"
 #include "store/engine/CaseTables.h"
+#include "widgets/BandedHeader.h"
+#include "widgets/MainWindowHooks.h"
+#include "widgets/PersonalCodeEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -81,17 +81,19 @@ TEST_F(CaseFormsTest, ScreenShowsTheSetsWithTheirColumnsAndBands) {
     EXPECT_EQ(screen->Titlu->text(), "Cereri / Anchete / Dispozitii");
     EXPECT_EQ(screen->TotalDosare->text(), "Total dosare: 3");
 
-    EXPECT_EQ(captions(screen->SMDBGrid3), (QStringList{"Nr.", "Din data", "Solicitant", "CNP", "Telefon", "Stare", "TSG",
-                                                        "L416", "Caldura", "Localitatea", "Strada", "Nr."}));
+    EXPECT_EQ(captions(screen->SMDBGrid3), (QStringList{"Nr.", "Din data", "Solicitant", "CNP", "Telefon", "Stare",
+                                                        "TSG", "L416", "Caldura", "Localitatea", "Strada", "Nr."}));
     EXPECT_EQ(screen->SMDBGrid3->bandedHeader()->bands(),
-              (QStringList{"", "", "", "", "", "", "Alte ajutoare", "Alte ajutoare", "Alte ajutoare", "Adresa", "Adresa",
-                           "Adresa"}));
+              (QStringList{"", "", "", "", "", "", "Alte ajutoare", "Alte ajutoare", "Alte ajutoare", "Adresa",
+                           "Adresa", "Adresa"}));
     EXPECT_EQ(captions(screen->SMDBGrid1), QStringList{"Data anchetei"});
     EXPECT_EQ(captions(screen->SMDBGrid2), (QStringList{"Data", "Nr.", "Tip dispozitie", "Luna", "Anul", "Cuantum"}));
-    EXPECT_EQ(captions(screen->SMDBGrid4),
-              (QStringList{"Nume si prenume", "CNP", "Data nasterii", "Rel. de rudenie", "Suspen- dat", "Abs.",
-                           "Diminuare %", "Ocupatia", "Venit", "Alte venituri", "TSG", "Expira la", "Motivul expirarii",
-                           "Seria", "Nr.", "Data eliberarii", "Eliberat de", "Expira la", "Gradinita/Scoala", "Clasa"}));
+    EXPECT_EQ(
+        captions(screen->SMDBGrid4),
+        (QStringList{"Nume si prenume",   "CNP",      "Data nasterii", "Rel. de rudenie", "Suspen- dat", "Abs.",
+                     "Diminuare %",       "Ocupatia", "Venit",         "Alte venituri",   "TSG",         "Expira la",
+                     "Motivul expirarii", "Seria",    "Nr.",           "Data eliberarii", "Eliberat de", "Expira la",
+                     "Gradinita/Scoala",  "Clasa"}));
     const QStringList memberBands = screen->SMDBGrid4->bandedHeader()->bands();
     EXPECT_EQ(memberBands.count("Situatie scolara"), 3);
     EXPECT_EQ(memberBands.count("C.I."), 5);
@@ -140,8 +142,8 @@ TEST_F(CaseFormsTest, TitleClickSortsAndEscCloses) {
 }
 
 TEST_F(CaseFormsTest, ButtonsOfLaterStepsStayDisabledUntilGivenTheirOperation) {
-    const QStringList now{"AddCereB",  "ModiCereB",  "DelCereB",   "AddAncheB", "ModiAncheB", "DelAncheB",
-                          "AddDispB",  "ModiDispB",  "DelDispB",   "ListCereB", "ReferatB",   "AdeverintaB",
+    const QStringList now{"AddCereB",   "ModiCereB", "DelCereB",   "AddAncheB",  "ModiAncheB", "DelAncheB",
+                          "AddDispB",   "ModiDispB", "DelDispB",   "ListCereB",  "ReferatB",   "AdeverintaB",
                           "ListAncheB", "ListDispB", "DispModifB", "FisaCalculB"};
     const QStringList later{"ExportXLSB"};
     for (const QString &name : now + later) {

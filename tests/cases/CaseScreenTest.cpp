@@ -15,9 +15,12 @@ TEST(CaseScreenStatements, AreTheFourStatementsLineForLine) {
                            "ETAJ, APT, OFPOST, CODPOST, LOCALIT, STARE, L416, TSG, TEL, CAST(CERENR AS FLOAT) AS "
                            "CERENRX, CALDURA, STCIV, SITSCOL, NRCAMERE, ASIG",
                            "FROM \"/srv/date/Cereri.dbf\"", "ORDER BY CEREDATA, CERENRX"}));
-    EXPECT_EQ(inquiriesStatement(d), (QStringList{"SELECT * FROM \"/srv/date/Anchete.dbf\"", "ORDER BY IDCERERE,LADATA"}));
-    EXPECT_EQ(membersStatement(d), (QStringList{"SELECT * FROM \"/srv/date/Oameni.dbf\"", "ORDER BY IDANCHET, RUDACOD"}));
-    EXPECT_EQ(decisionsStatement(d), (QStringList{"SELECT * FROM \"/srv/date/Decizii.dbf\"", "ORDER BY IDCERERE, DATADEC"}));
+    EXPECT_EQ(inquiriesStatement(d),
+              (QStringList{"SELECT * FROM \"/srv/date/Anchete.dbf\"", "ORDER BY IDCERERE,LADATA"}));
+    EXPECT_EQ(membersStatement(d),
+              (QStringList{"SELECT * FROM \"/srv/date/Oameni.dbf\"", "ORDER BY IDANCHET, RUDACOD"}));
+    EXPECT_EQ(decisionsStatement(d),
+              (QStringList{"SELECT * FROM \"/srv/date/Decizii.dbf\"", "ORDER BY IDCERERE, DATADEC"}));
 }
 
 TEST(CaseScreenStatements, AmountInForce) {
@@ -25,15 +28,12 @@ TEST(CaseScreenStatements, AmountInForce) {
         QVariant suma, suma2;
         qlonglong expected;
     } cases[] = {
-        {qlonglong(300), qlonglong(0), 300},
-        {qlonglong(300), qlonglong(350), 350},
-        {qlonglong(300), QVariant(), 300},
-        {QVariant(), QVariant(), 0},
-        {qlonglong(197), qlonglong(-5), 197},
+        {qlonglong(300), qlonglong(0), 300}, {qlonglong(300), qlonglong(350), 350}, {qlonglong(300), QVariant(), 300},
+        {QVariant(), QVariant(), 0},         {qlonglong(197), qlonglong(-5), 197},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(amountInForce(c.suma, c.suma2), c.expected) << c.suma.toString().toStdString() << " / "
-                                                              << c.suma2.toString().toStdString();
+        EXPECT_EQ(amountInForce(c.suma, c.suma2), c.expected)
+            << c.suma.toString().toStdString() << " / " << c.suma2.toString().toStdString();
 }
 
 TEST(CaseScreenStatements, SearchFilterTexts) {

@@ -75,8 +75,8 @@ TEST(Cnp, AcceptGolDecidesOnlyTheEmptyText) {
 }
 
 TEST(Cnp, SexByFirstDigit) {
-    const char *sexes[] = {"feminin", "masculin", "feminin", "feminin", "feminin",
-                           "masculin", "feminin", "masculin", "feminin", "masculin"};
+    const char *sexes[] = {"feminin",  "masculin", "feminin",  "feminin", "feminin",
+                           "masculin", "feminin",  "masculin", "feminin", "masculin"};
     for (int d = 0; d <= 9; ++d)
         EXPECT_EQ(GetSex(QString::number(d) + QStringLiteral("800101123450")), QString::fromLatin1(sexes[d])) << d;
 }
@@ -110,21 +110,21 @@ struct EditCase {
 
 const EditCase kEdits[] = {
     {"", 0, 0, 0, '5', "5", 1},
-    {"123", 1, 0, 0, '9', "1923", 2},                // inserted at the caret
-    {"0", 1, 0, 0, '7', "7", 1},                     // a lone "0" is emptied first
-    {"0", 0, 0, 0, '0', "0", 1},                     // "0" typed over "0"
-    {"10", 2, 0, 0, '0', "100", 3},                  // only a lone "0" is special
+    {"123", 1, 0, 0, '9', "1923", 2},                      // inserted at the caret
+    {"0", 1, 0, 0, '7', "7", 1},                           // a lone "0" is emptied first
+    {"0", 0, 0, 0, '0', "0", 1},                           // "0" typed over "0"
+    {"10", 2, 0, 0, '0', "100", 3},                        // only a lone "0" is special
     {"1800101123450", 13, 0, 0, '1', "1800101123450", 13}, // full: digit ignored
     {"1800101123450", 3, 0, 0, '1', "1800101123450", 3},
-    {"1800101123450", 13, 0, 13, '2', "2", 1},       // typing over the whole selection
+    {"1800101123450", 13, 0, 13, '2', "2", 1},         // typing over the whole selection
     {"1800101123450", 5, 2, 3, '9', "18901123450", 3}, // selection goes, digit at its start
     {"1234", 2, 0, 0, 'B', "134", 1},
-    {"1234", 0, 0, 0, 'B', "1234", 0},               // caret at the start
-    {"1234", 4, 1, 2, 'B', "14", 1},                 // selection deleted
-    {"1234", 1, 0, 0, 'D', "134", 1},                // caret stays
-    {"1234", 4, 0, 0, 'D', "1234", 4},               // caret at the end
+    {"1234", 0, 0, 0, 'B', "1234", 0}, // caret at the start
+    {"1234", 4, 1, 2, 'B', "14", 1},   // selection deleted
+    {"1234", 1, 0, 0, 'D', "134", 1},  // caret stays
+    {"1234", 4, 0, 0, 'D', "1234", 4}, // caret at the end
     {"1234", 0, 1, 2, 'D', "14", 1},
-    {"1234", 0, 0, 0, 'x', "1234", 0},               // not a digit: nothing
+    {"1234", 0, 0, 0, 'x', "1234", 0}, // not a digit: nothing
 };
 
 } // namespace

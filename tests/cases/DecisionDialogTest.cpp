@@ -5,12 +5,12 @@
 // picture of the dialog there.
 #include "DecisionFixture.h"
 
-#include "cases/forms/DecisionDialog.h"
-#include "cases/forms/CaseScreenWindow.h"
 #include "cases/forms/CaseForms.h"
+#include "cases/forms/CaseScreenWindow.h"
+#include "cases/forms/DecisionDialog.h"
 #include "cases/forms/DecisionOperations.h"
-#include "settings/Settings.h"
 #include "platform/Trace.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -75,17 +75,18 @@ protected:
     void storeFamily(qlonglong idAnchet, qlonglong idCerere, const QList<Member> &family) {
         int nrcrt = 0;
         for (const Member &m : family)
-            db().execute({"INSERT INTO " + quoted(table("Oameni.dbf")),
-                          "(IDANCHET, IDCERERE, NRCRT, NUME, CNPDATA, RUDACOD, CUANTUMV, CUANTUMA, SUSPENDAT, DIMINUARE)",
-                          QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10)")
-                              .arg(idAnchet)
-                              .arg(idCerere)
-                              .arg(++nrcrt)
-                              .arg(quoted(m.nume), quoted(m.cnpdata), quoted(m.rudacod))
-                              .arg(m.venit)
-                              .arg(m.alte)
-                              .arg(quoted(m.suspendat ? "X" : ""))
-                              .arg(m.diminuare)});
+            db().execute(
+                {"INSERT INTO " + quoted(table("Oameni.dbf")),
+                 "(IDANCHET, IDCERERE, NRCRT, NUME, CNPDATA, RUDACOD, CUANTUMV, CUANTUMA, SUSPENDAT, DIMINUARE)",
+                 QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10)")
+                     .arg(idAnchet)
+                     .arg(idCerere)
+                     .arg(++nrcrt)
+                     .arg(quoted(m.nume), quoted(m.cnpdata), quoted(m.rudacod))
+                     .arg(m.venit)
+                     .arg(m.alte)
+                     .arg(quoted(m.suspendat ? "X" : ""))
+                     .arg(m.diminuare)});
     }
     // The worked example: incomes 500 and 300, two children, one with reduction 20.
     QList<Member> exampleFamily() const {
@@ -96,8 +97,8 @@ protected:
     }
 
     QString stateOf(qlonglong idCerere) {
-        const store::ResultSet rows = db().select({"SELECT STARE FROM " + quoted(table("Cereri.dbf")),
-                                                   QStringLiteral("WHERE IDCERERE=%1").arg(idCerere)});
+        const store::ResultSet rows = db().select(
+            {"SELECT STARE FROM " + quoted(table("Cereri.dbf")), QStringLiteral("WHERE IDCERERE=%1").arg(idCerere)});
         return rows.value(0, 0).toString();
     }
     // A stored decision's field.

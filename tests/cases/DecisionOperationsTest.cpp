@@ -84,8 +84,8 @@ TEST_F(DecisionOperations, AddStoresTheDecisionWithTheProposedAmount) {
     EXPECT_EQ(decisionField(id, "LUNA0").toString(), monthNames()[QDate::currentDate().month() - 1]);
     EXPECT_EQ(decisionField(id, "ANUL0").toString(), QString::number(QDate::currentDate().year()));
     EXPECT_EQ(decisionField(id, "MOTIV").toString(), "O\"NEIL");
-    EXPECT_EQ(decisionField(id, "COPII").toString(), "1. POPESCU DAN   C.N.P.: " + cnp("512050512345") +
-                                                         ";2. POPESCU ANA  data n.: 12.03.2015;");
+    EXPECT_EQ(decisionField(id, "COPII").toString(),
+              "1. POPESCU DAN   C.N.P.: " + cnp("512050512345") + ";2. POPESCU ANA  data n.: 12.03.2015;");
     EXPECT_EQ(decisionField(id, "COPII2").toString(), "");
     EXPECT_EQ(decisionField(id, "NRCOPII").toLongLong(), 2);
     EXPECT_EQ(decisionField(id, "CERENR").toString(), "57");
@@ -101,8 +101,7 @@ TEST_F(DecisionOperations, AddStoresTheDecisionWithTheProposedAmount) {
 }
 
 TEST_F(DecisionOperations, StateAfterEachTypeAndTheHiddenAmountIsStored) {
-    const char *states[] = {"ACTIVA", "SUSPENDATA", "ACTIVA",  "RESPINSA",
-                            "INCETATA", "ACTIVA",   "ACTIVA", "ACTIVA"};
+    const char *states[] = {"ACTIVA", "SUSPENDATA", "ACTIVA", "RESPINSA", "INCETATA", "ACTIVA", "ACTIVA", "ACTIVA"};
     for (int position = 0; position < 8; ++position) {
         const qlonglong id = add(decisionTypes()[position], [](DecisionRecord &r) {
             if (r.suma2 < 1)
@@ -119,9 +118,18 @@ TEST_F(DecisionOperations, StateAfterEachTypeAndTheHiddenAmountIsStored) {
 }
 
 TEST_F(DecisionOperations, ChecksInTheirOrder) {
-    struct Case { const char *type; std::function<void(DecisionRecord &)> edit; const char *balloon; };
+    struct Case {
+        const char *type;
+        std::function<void(DecisionRecord &)> edit;
+        const char *balloon;
+    };
     const Case cases[] = {
-        {"stabilirea alocatiei", [](DecisionRecord &r) { r.anul0 = "1999"; r.suma = 0; }, "Nu ati pus anul corect! @AnulE"},
+        {"stabilirea alocatiei",
+         [](DecisionRecord &r) {
+             r.anul0 = "1999";
+             r.suma = 0;
+         },
+         "Nu ati pus anul corect! @AnulE"},
         {"stabilirea alocatiei", [](DecisionRecord &r) { r.anul0 = "2201"; }, "Nu ati pus anul corect! @AnulE"},
         {"stabilirea alocatiei", [](DecisionRecord &r) { r.anul0 = ""; }, "Nu ati pus anul corect! @AnulE"},
         {"stabilirea alocatiei", [](DecisionRecord &r) { r.suma = 0; }, "Cuantum incorect! @SumaE"},
@@ -135,7 +143,12 @@ TEST_F(DecisionOperations, ChecksInTheirOrder) {
     EXPECT_EQ(decisionCount(), 0);
     // The limits themselves pass; other types may have no amount.
     EXPECT_GT(add("stabilirea alocatiei", [](DecisionRecord &r) { r.anul0 = "2000"; }), 0);
-    EXPECT_GT(add("reluarea alocatiei", [](DecisionRecord &r) { r.anul0 = "2200"; r.suma = 0; }), 0);
+    EXPECT_GT(add("reluarea alocatiei",
+                  [](DecisionRecord &r) {
+                      r.anul0 = "2200";
+                      r.suma = 0;
+                  }),
+              0);
 }
 
 TEST_F(DecisionOperations, ChildrenListTidiedSplitAndCut) {
@@ -189,13 +202,14 @@ TEST_F(DecisionOperations, ModifyLoadsTheStoredDecision) {
 }
 
 TEST_F(DecisionOperations, ModifyAmountsPerType) {
-    struct Case { const char *type; qint64 previous, proposed, suma2; };
+    struct Case {
+        const char *type;
+        qint64 previous, proposed, suma2;
+    };
     const Case cases[] = {
         {"stabilirea alocatiei", 197, 197, 197}, // the second amount becomes SUMA
-        {"reluarea alocatiei", 197, 197, 50},
-        {"mentinerea alocatiei", 197, 197, 50},
-        {"modificarea alocatiei", 197, 50, 50},
-        {"suspendarea alocatiei", 197, 50, 50},
+        {"reluarea alocatiei", 197, 197, 50},    {"mentinerea alocatiei", 197, 197, 50},
+        {"modificarea alocatiei", 197, 50, 50},  {"suspendarea alocatiei", 197, 50, 50},
     };
     for (const Case &c : cases) {
         screen.close();
@@ -248,7 +262,10 @@ TEST_F(DecisionOperations, NothingToModifyOrDelete) {
 }
 
 TEST_F(DecisionOperations, DeleteAsksThenSetsTheStateOfTheLatestRemaining) {
-    struct Case { const char *earlier; const char *state; };
+    struct Case {
+        const char *earlier;
+        const char *state;
+    };
     const Case cases[] = {{"mentinerea alocatiei", "ACTIVA"},
                           {"reevaluarea alocatiei", "ACTIVA"},
                           {"respingerea alocatiei", "RESPINSA"},

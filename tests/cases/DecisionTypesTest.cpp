@@ -21,7 +21,13 @@ TEST(DecisionTypes, ListOrderMonthsAndPositions) {
 }
 
 TEST(DecisionTypes, WhatTheDialogShowsAndTheStateSet) {
-    struct Row { const char *first; bool second; const char *reason; bool children; const char *state; };
+    struct Row {
+        const char *first;
+        bool second;
+        const char *reason;
+        bool children;
+        const char *state;
+    };
     const Row rows[] = {
         {"se stabileste suma", false, "", true, "ACTIVA"},
         {"", false, "Motivul suspendarii", false, "SUSPENDATA"},
@@ -48,9 +54,12 @@ TEST(DecisionTypes, WhatTheDialogShowsAndTheStateSet) {
 }
 
 TEST(DecisionTypes, AmountsTheArrangementPutsInTheFields) {
-    struct Case { int position; qint64 first, second; };
+    struct Case {
+        int position;
+        qint64 first, second;
+    };
     // proposed 158, previous 180, fields holding 7 and 9 before
-    const Case cases[] = {{0, 158, 9}, {1, 7, 9}, {2, 180, 158}, {3, 7, 9}, {4, 7, 9},
+    const Case cases[] = {{0, 158, 9}, {1, 7, 9},   {2, 180, 158}, {3, 7, 9}, {4, 7, 9},
                           {5, 158, 9}, {6, 158, 9}, {7, 180, 158}, {-1, 7, 9}};
     for (const Case &c : cases) {
         qint64 first = 7, second = 9;
@@ -122,42 +131,20 @@ TEST(DecisionStatements, InsertLineForLine) {
               (QStringList{"INSERT INTO \"/d/Decizii.dbf\"",
                            "(IDDEC,IDCERERE,TIPDEC,DATADEC,NRDEC,SUMA,LUNA0,ANUL0,MOTIV,SUMA2,COPII,COPII2,NRCOPII,"
                            "CERENR,CEREDATA,PRIMAR)",
-                           "VALUES(",
-                           "31,7,",
-                           "\"modificarea alocatiei\",",
-                           "\"15.03.2021\",",
-                           "\"120\",",
-                           "197,",
-                           "\"aprilie\",",
-                           "\"2021\",",
-                           "\"venitul familiei a crescut\",",
-                           "158,",
-                           "\"1. POP \"\"DAN\"\";2. POP ANA;\",",
-                           "\"\",",
-                           "2,",
-                           "\"57\",",
-                           "\"03.02.2021\",",
+                           "VALUES(", "31,7,", "\"modificarea alocatiei\",", "\"15.03.2021\",", "\"120\",", "197,",
+                           "\"aprilie\",", "\"2021\",", "\"venitul familiei a crescut\",", "158,",
+                           "\"1. POP \"\"DAN\"\";2. POP ANA;\",", "\"\",", "2,", "\"57\",", "\"03.02.2021\",",
                            "\"IONESCU VASILE\" )"}));
 }
 
 TEST(DecisionStatements, UpdateDeleteAndStateLineForLine) {
-    EXPECT_EQ(updateDecisionStatement("/d/Decizii.dbf", 31, sample()),
-              (QStringList{"UPDATE \"/d/Decizii.dbf\"",
-                           "SET TIPDEC=\"modificarea alocatiei\",",
-                           "DATADEC=\"15.03.2021\",",
-                           "NRDEC=\"120\",",
-                           "SUMA=197,",
-                           "LUNA0=\"aprilie\",",
-                           "ANUL0=\"2021\",",
-                           "MOTIV=\"venitul familiei a crescut\",",
-                           "SUMA2=158,",
-                           "COPII=\"1. POP \"\"DAN\"\";2. POP ANA;\",",
-                           "COPII2=\"\",",
-                           "NRCOPII=2,",
-                           "CERENR  =\"57\",",
-                           "CEREDATA=\"03.02.2021\",",
-                           "PRIMAR=\"IONESCU VASILE\"",
-                           "WHERE IDDEC=31"}));
+    EXPECT_EQ(
+        updateDecisionStatement("/d/Decizii.dbf", 31, sample()),
+        (QStringList{"UPDATE \"/d/Decizii.dbf\"", "SET TIPDEC=\"modificarea alocatiei\",", "DATADEC=\"15.03.2021\",",
+                     "NRDEC=\"120\",", "SUMA=197,", "LUNA0=\"aprilie\",", "ANUL0=\"2021\",",
+                     "MOTIV=\"venitul familiei a crescut\",", "SUMA2=158,", "COPII=\"1. POP \"\"DAN\"\";2. POP ANA;\",",
+                     "COPII2=\"\",", "NRCOPII=2,", "CERENR  =\"57\",", "CEREDATA=\"03.02.2021\",",
+                     "PRIMAR=\"IONESCU VASILE\"", "WHERE IDDEC=31"}));
     EXPECT_EQ(deleteDecisionStatement("/d/Decizii.dbf", 31),
               (QStringList{"DELETE FROM \"/d/Decizii.dbf\"", "WHERE IDDEC=31"}));
     EXPECT_EQ(applicationStateStatement("/d/Cereri.dbf", 7, "SUSPENDATA"),

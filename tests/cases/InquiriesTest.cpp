@@ -14,18 +14,14 @@ namespace {
 TEST(InquiryStatements, CopyInKeepsTheColumnLinesOfBothOperations) {
     const QStringList add = copyInMembersStatement("/w/TEMP/AS.dbf", "/d/Oameni.dbf", 7);
     EXPECT_EQ(add, (QStringList{
-                       "INSERT INTO \"/w/TEMP/AS.dbf\"",
-                       "(IDANCHET, IDCERERE, NRCRT,   NUME,    CNPDATA,  RUDACLAR,",
+                       "INSERT INTO \"/w/TEMP/AS.dbf\"", "(IDANCHET, IDCERERE, NRCRT,   NUME,    CNPDATA,  RUDACLAR,",
                        " RUDACOD,  OCUPCLAR, OCUPCOD, VENCODV, CUANTUMV, VENCODA,",
                        " CUANTUMA, DATAN,    EXPIRA,  MOTIV,   SUSPENDAT, TSG, GRADINITA, CLASA, ABSENTE, DIMINUARE,",
-                       " CISERIA, CINR, CIDATA, CIELIB, CIDATAEXP)",
-                       "SELECT",
+                       " CISERIA, CINR, CIDATA, CIELIB, CIDATAEXP)", "SELECT",
                        "IDANCHET, IDCERERE, NRCRT,   NUME,    CNPDATA,  RUDACLAR,",
                        " RUDACOD,  OCUPCLAR, OCUPCOD, VENCODV, CUANTUMV, VENCODA,",
                        " CUANTUMA, DATAN,    EXPIRA,  MOTIV,   SUSPENDAT, TSG, GRADINITA, CLASA, ABSENTE, DIMINUARE,",
-                       " CISERIA, CINR, CIDATA, CIELIB, CIDATAEXP",
-                       "FROM \"/d/Oameni.dbf\"",
-                       "WHERE IDANCHET=7"}));
+                       " CISERIA, CINR, CIDATA, CIELIB, CIDATAEXP", "FROM \"/d/Oameni.dbf\"", "WHERE IDANCHET=7"}));
     const QStringList modify = copyInMembersStatement("/w/TEMP/AS.dbf", "/d/Oameni.dbf", 7, true);
     EXPECT_EQ(modify[4], " CINR, CISERIA, CIDATA, CIELIB, CIDATAEXP)");
     EXPECT_EQ(modify[9], " CINR, CISERIA, CIDATA, CIELIB, CIDATAEXP");
@@ -46,8 +42,8 @@ TEST(InquiryStatements, InsertUpdateDeleteAndVoucherCount) {
               (QList<QStringList>{{"DELETE FROM \"/d/Anchete.dbf\"", "WHERE IDANCHET=12"},
                                   {"DELETE FROM \"/d/Oameni.dbf\"", "WHERE IDANCHET=12"}}));
     EXPECT_EQ(voucherCountStatement("/d/Cereri.dbf", "/d/Oameni.dbf", 3, 12),
-              (QStringList{"UPDATE \"/d/Cereri.dbf\" A", "SET A.TSG=",
-                           "(SELECT CAST(Count(*) AS FLOAT) FROM \"/d/Oameni.dbf\"", "WHERE IDANCHET=12",
+              (QStringList{"UPDATE \"/d/Cereri.dbf\" A",
+                           "SET A.TSG=", "(SELECT CAST(Count(*) AS FLOAT) FROM \"/d/Oameni.dbf\"", "WHERE IDANCHET=12",
                            "AND TSG=\"X\")", "WHERE A.IDCERERE=3"}));
     EXPECT_EQ(voucherCountStatement("/d/Cereri.dbf", "/d/Oameni.dbf", 3, -1),
               (QStringList{"UPDATE \"/d/Cereri.dbf\" A", "SET A.TSG=0", "WHERE A.IDCERERE=3"}));
@@ -73,7 +69,8 @@ protected:
     int inquiries(qlonglong idCerere) { return rowsOf("Anchete.dbf", idCerere); }
     qlonglong applicationVouchers(qlonglong idCerere) {
         return db()
-            .select({"SELECT TSG FROM " + quoted(table("Cereri.dbf")), QStringLiteral("WHERE IDCERERE=%1").arg(idCerere)})
+            .select(
+                {"SELECT TSG FROM " + quoted(table("Cereri.dbf")), QStringLiteral("WHERE IDCERERE=%1").arg(idCerere)})
             .value(0, 0)
             .toLongLong();
     }
@@ -163,9 +160,9 @@ TEST_F(InquiriesTest, AddWritesTheInquiryItsRenumberedMembersAndTheVoucherCount)
     EXPECT_EQ(texts(table("Oameni.dbf"), "NUME", where), (QStringList{"POPESCU ION", "POPESCU DAN", "POPESCU MIHAI"}));
     EXPECT_EQ(texts(table("Oameni.dbf"), "NRCRT", where), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(texts(table("Oameni.dbf"), "IDCERERE", where), (QStringList{"1", "1", "1"}));
-    const store::ResultSet row = rows({"SELECT LADATA, TMEMBRI, TCOPII, INTOCMIT, EXPIRA, MOTIV FROM " +
-                                           quoted(table("Anchete.dbf")),
-                                       "WHERE " + where});
+    const store::ResultSet row =
+        rows({"SELECT LADATA, TMEMBRI, TCOPII, INTOCMIT, EXPIRA, MOTIV FROM " + quoted(table("Anchete.dbf")),
+              "WHERE " + where});
     ASSERT_EQ(row.rowCount(), 1);
     EXPECT_EQ(row.value(0, 0).toDate(), QDate::currentDate());
     EXPECT_EQ(row.value(0, 1).toLongLong(), 3);

@@ -5,8 +5,8 @@
 // and read rows back.
 #include "../cases/CaseFixture.h"
 
-#include "cases/InquiryEditor.h"
 #include "cases/Inquiries.h"
+#include "cases/InquiryEditor.h"
 #include "cases/MemberCodes.h"
 #include "cases/Members.h"
 #include "settings/Settings.h"
@@ -113,9 +113,8 @@ protected:
                           .arg(idCerere)
                           .arg(nrcrt)
                           .arg(quoted(name), quoted(code), quoted(rudacod),
-                               quoted(relationshipTexts().value(rudacod.toInt() - 1).left(16)),
-                               tsg ? "\"X\"" : "\"\"", suspended ? "\"X\"" : "\"\"", store::quotedDate(expires),
-                               quoted(reason))});
+                               quoted(relationshipTexts().value(rudacod.toInt() - 1).left(16)), tsg ? "\"X\"" : "\"\"",
+                               suspended ? "\"X\"" : "\"\"", store::quotedDate(expires), quoted(reason))});
     }
 
     store::ResultSet rows(const QStringList &statement) { return db().select(statement); }

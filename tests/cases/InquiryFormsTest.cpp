@@ -6,12 +6,12 @@
 #include "cases/MemberChecks.h"
 
 #include "cases/Inquiries.h"
-#include "cases/forms/InquiryDialog.h"
-#include "cases/forms/MemberDialog.h"
-#include "cases/forms/CaseScreenWindow.h"
-#include "widgets/PersonalCodeEdit.h"
 #include "cases/forms/CaseForms.h"
 #include "cases/forms/CaseGrid.h"
+#include "cases/forms/CaseScreenWindow.h"
+#include "cases/forms/InquiryDialog.h"
+#include "cases/forms/MemberDialog.h"
+#include "widgets/PersonalCodeEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -126,8 +126,8 @@ TEST_F(InquiryFormsTest, InquiryDialogShowsTheMembersWithEveryColumn) {
 
 TEST_F(InquiryFormsTest, MemberPanelsFollowTheChoices) {
     EXPECT_EQ(membru->windowTitle(), "Vuzudadev");
-    for (const QString &name : {MemberNameControl, MemberCnpControl, MemberVoucherControl, MemberCardExpiryControl,
-                                MemberSuspendedControl})
+    for (const QString &name :
+         {MemberNameControl, MemberCnpControl, MemberVoucherControl, MemberCardExpiryControl, MemberSuspendedControl})
         EXPECT_NE(membru->findChild<QWidget *>(name), nullptr) << name.toStdString();
     membru->reset(newMemberRecord(QDate::currentDate()), {{"SPCLEP ARAD"}, {"GRADINITA 3"}, {"mare"}, {"motiv"}});
     EXPECT_EQ(membru->RudaCB->currentText(), "titularul");
@@ -200,12 +200,13 @@ TEST_F(InquiryFormsTest, EnterMovesOnAndEnterInTheReasonSaves) {
         membru->MotivCB->setFocus();
         QTest::keyClick(membru->MotivCB->lineEdit(), Qt::Key_Return);
     });
-    const bool ok = membru->execute("Adauga membru",
-                                    [&](MemberRecord &r) {
-                                        ++checks;
-                                        return checkMemberForSave(anche->editor().scratch, r, 2);
-                                    },
-                                    saved);
+    const bool ok = membru->execute(
+        "Adauga membru",
+        [&](MemberRecord &r) {
+            ++checks;
+            return checkMemberForSave(anche->editor().scratch, r, 2);
+        },
+        saved);
     EXPECT_TRUE(nameToCode);
     EXPECT_TRUE(ok);
     EXPECT_EQ(checks, 1);

@@ -40,9 +40,9 @@ TEST(MemberCodes, ReductionByAbsences) {
         bool school, suspended;
         qlonglong absences;
         int reduction;
-    } cases[] = {{true, false, 0, 0},    {true, false, 9, 0},   {true, false, 10, 20}, {true, false, 19, 20},
-                 {true, false, 20, 50},  {true, false, 21, 100}, {true, true, 0, 100},  {false, false, 30, 0},
-                 {false, true, 30, 0}};
+    } cases[] = {{true, false, 0, 0},   {true, false, 9, 0},   {true, false, 10, 20},
+                 {true, false, 19, 20}, {true, false, 20, 50}, {true, false, 21, 100},
+                 {true, true, 0, 100},  {false, false, 30, 0}, {false, true, 30, 0}};
     for (const auto &c : cases)
         EXPECT_EQ(reductionPercent(c.school, c.suspended, c.absences), c.reduction)
             << c.school << c.suspended << c.absences;
@@ -59,7 +59,8 @@ TEST(MemberCodes, ExpiryFromThePersonalCode) {
     EXPECT_EQ(adult.date, today.addMonths(3));
     EXPECT_TRUE(adult.reason.isEmpty());
     EXPECT_EQ(expiryForCnp(QString(), today).date, today.addMonths(3));
-    EXPECT_TRUE(expiryForCnp(child.left(12) + QString::number((child.right(1).toInt() + 1) % 10), today).reason.isEmpty());
+    EXPECT_TRUE(
+        expiryForCnp(child.left(12) + QString::number((child.right(1).toInt() + 1) % 10), today).reason.isEmpty());
 }
 
 MemberRecord child() {
@@ -121,9 +122,9 @@ TEST(MemberStatements, SchoolLinesAndUpdateTail) {
     EXPECT_EQ(schoolLine(r), "\"X\", 25, 100,");
     const QStringList suspended = updateMemberStatement("/w/AS.dbf", r);
     EXPECT_EQ(suspended.mid(0, 2), (QStringList{"UPDATE \"/w/AS.dbf\"", "SET NUME=\"POP DAN\","}));
-    EXPECT_EQ(suspended.mid(2, 6), (QStringList{"CNPDATA=\"" + cnp("512030402001") + "\",", "RUDACLAR=\"copil (inclusiv \",",
-                                               "RUDACOD=\"4\",", "OCUPCLAR=\"elev, student\",", "OCUPCOD=\"9\",",
-                                               "VENCODV=\"71\","}));
+    EXPECT_EQ(suspended.mid(2, 6),
+              (QStringList{"CNPDATA=\"" + cnp("512030402001") + "\",", "RUDACLAR=\"copil (inclusiv \",",
+                           "RUDACOD=\"4\",", "OCUPCLAR=\"elev, student\",", "OCUPCOD=\"9\",", "VENCODV=\"71\","}));
     EXPECT_EQ(suspended.mid(8, 3), (QStringList{"CUANTUMV=256,", "VENCODA=\"\",", "CUANTUMA=0,"}));
     EXPECT_EQ(suspended.mid(11, 8),
               (QStringList{"DATAN=\"04.03.2012\",", "EXPIRA=\"03.04.2030\",", "MOTIV=\"implinirea varstei de 18 ani\",",
@@ -146,8 +147,8 @@ TEST(MemberStatements, SchoolLinesAndUpdateTail) {
                                   {"UPDATE \"/w/AS.dbf\"", "SET NRCRT=NRCRT-1", "WHERE NRCRT>2"}}));
     EXPECT_EQ(personCheckStatement("/d/Oameni.dbf", "/d/Cereri.dbf", "1800101020013", 4),
               (QStringList{"SELECT O.NUME AS NUMEOM, O.CNPDATA, C.NUME, C.CERENR", "FROM \"/d/Oameni.dbf\" O",
-                           "JOIN \"/d/Cereri.dbf\" C", "  ON O.IDCERERE=C.IDCERERE", "WHERE O.CNPDATA=\"1800101020013\"",
-                           "AND C.STARE=\"ACTIVA\"", "AND O.IDCERERE<>4"}));
+                           "JOIN \"/d/Cereri.dbf\" C", "  ON O.IDCERERE=C.IDCERERE",
+                           "WHERE O.CNPDATA=\"1800101020013\"", "AND C.STARE=\"ACTIVA\"", "AND O.IDCERERE<>4"}));
 }
 
 class MembersTest : public InquiryFolder {
@@ -252,9 +253,9 @@ TEST_F(MembersTest, PersonCheckAsksAboutAnotherActiveCase) {
     EXPECT_EQ(ui.messages.first().buttons, ButtonDA | ButtonNU);
     ui.answers = {ResultDA};
     EXPECT_TRUE(checkOutcome(r).endsWith("-> saved"));
-    EXPECT_EQ(checkOutcome(r, 1), "saved");               // its own case
+    EXPECT_EQ(checkOutcome(r, 1), "saved"); // its own case
     MemberRecord stan = member("STAN RADU", cnp("170010102001"), 0, 0);
-    EXPECT_EQ(checkOutcome(stan), "saved");               // a case no longer active
+    EXPECT_EQ(checkOutcome(stan), "saved"); // a case no longer active
 }
 
 TEST_F(MembersTest, AbsencesGiveTheReductionAndOver20NeedsSuspended) {

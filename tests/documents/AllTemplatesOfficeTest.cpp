@@ -23,7 +23,6 @@ namespace kvt::test {
 using namespace kvt::documents;
 namespace {
 
-
 // The converted text, each line without its trailing blanks. LibreOffice
 // writes a run of spaces as six-per-em spaces between plain ones; those go.
 QString convertedText(const QString &path) {
@@ -83,8 +82,7 @@ protected:
         // her partner and a child; incomes 150 + 50 and 0 over three members.
         womanCnp = cnp("292120112345");
         storeApplication(2, "58", day("04.02.2021"), u8("IONIŢĂ MARIA ELENA"), womanCnp, "ACTIVA", "GOLESTI");
-        db().execute({"UPDATE " + quoted(table("Cereri.dbf")),
-                      "SET TEL=\"0744000111\", STRADA=\"\", STRNR=\"12A\"",
+        db().execute({"UPDATE " + quoted(table("Cereri.dbf")), "SET TEL=\"0744000111\", STRADA=\"\", STRNR=\"12A\"",
                       "WHERE IDCERERE=2"});
         storeInquiry(20, 2, day("05.02.2021"), 3, 1, day("05.08.2021"));
         storeFamily(20, 2,
@@ -123,7 +121,8 @@ protected:
 TEST_F(AllTemplatesOffice, EveryShippedTemplateFilledByItsDocumentOpensWithItsValues) {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
-        GTEST_SKIP() << "soffice not found: install libreoffice-writer-nogui (scripts/install-deps.sh) to run this test";
+        GTEST_SKIP()
+            << "soffice not found: install libreoffice-writer-nogui (scripts/install-deps.sh) to run this test";
 
     const QString dan = "POPESCU DAN", ana = u8("ŢUŢUIANU ANA");
     // The applicant as every decision names him: the gender forms, the
@@ -133,8 +132,7 @@ TEST_F(AllTemplatesOffice, EveryShippedTemplateFilledByItsDocumentOpensWithItsVa
     const QString application = "cererea nr. 57 din 03.02.2021 a " + applicant;
     const QString file = "dosarul nr. 57 din 03.02.2021 al " + applicant;
     // What every decision on ModDisp<N>.rtf holds, whatever its type.
-    const QStringList decisionCommon{"JUDETUL VRANCEA", "\nPOPA MIHAI\n", "\nMARIN ELENA\n",
-                                     "\nIntocmit, DOBRE ANA\n"};
+    const QStringList decisionCommon{"JUDETUL VRANCEA", "\nPOPA MIHAI\n", "\nMARIN ELENA\n", "\nIntocmit, DOBRE ANA\n"};
     // The gender form is a dative / genitive: never after "de" or "titular".
     const QStringList decisionWrongCase{"de domnului", "titular domnului"};
     // Per type: the settings locality, its genitive, the type's own texts.
@@ -144,24 +142,35 @@ TEST_F(AllTemplatesOffice, EveryShippedTemplateFilledByItsDocumentOpensWithItsVa
     };
     const QString reason = u8(" dreptului este : Venit peste plafon în martie.");
     const DecisionCase decisions[8] = {
-        {"MUNICIPIUL FOCSANI", "Primarul MUNICIPIULUI FOCSANI",
-         {"Nr. 120 din 15.02.2021", application, "01.03.2021", ", in cuantum de 450 lei lunar", dan, ana, "familia acestuia",
+        {"MUNICIPIUL FOCSANI",
+         "Primarul MUNICIPIULUI FOCSANI",
+         {"Nr. 120 din 15.02.2021", application, "01.03.2021", ", in cuantum de 450 lei lunar", dan, ana,
+          "familia acestuia",
           "are in intretinere 2 copii si beneficiaza de ajutor social potrivit prevederilor Legii nr.416/2001 si",
           "POPESCU ELENA C.N.P." + cnp("285030304003") + ", in calitate de sotie",
           "deoarece beneficiaza de ajutor conform Legii 416/2001", "Sociala FOCSANI"}},
-        {"COMUNA GOLEŞTI", "Primarul COMUNEI GOLEŞTI", {"Nr. 121 din 15.02.2021", file, "01.03.2021", "Motivul suspendarii" + reason}},
-        {"ORASUL MĂRĂŞEŞTI", "Primarul ORASULUI MĂRĂŞEŞTI",
+        {"COMUNA GOLEŞTI",
+         "Primarul COMUNEI GOLEŞTI",
+         {"Nr. 121 din 15.02.2021", file, "01.03.2021", "Motivul suspendarii" + reason}},
+        {"ORASUL MĂRĂŞEŞTI",
+         "Primarul ORASULUI MĂRĂŞEŞTI",
          {"Nr. 122 din 16.02.2021", file, " de la cuantumul de 300 lei lunar, la cuantumul de 475 lei lunar.",
           "Motivul modificarii" + reason, dan, ana}},
-        {"MUNICIPIUL FOCSANI", "Primarul MUNICIPIULUI FOCSANI", {"Nr. 123 din 15.02.2021", application, "Motivul respingerii" + reason}},
-        {"MUNICIPIUL FOCSANI", "Primarul MUNICIPIULUI FOCSANI",
+        {"MUNICIPIUL FOCSANI",
+         "Primarul MUNICIPIULUI FOCSANI",
+         {"Nr. 123 din 15.02.2021", application, "Motivul respingerii" + reason}},
+        {"MUNICIPIUL FOCSANI",
+         "Primarul MUNICIPIULUI FOCSANI",
          {"Nr. 124 din 15.02.2021", file, "01.03.2021", "Motivul incetarii" + reason}},
-        {"MUNICIPIUL FOCSANI", "Primarul MUNICIPIULUI FOCSANI",
-         {"Nr. 125 din 15.02.2021", file, "01.03.2021", "in cuantum de 450 lei lunar", "Motivul reluarii" + reason, dan, ana,
-          "POPESCU ELENA C.N.P." + cnp("285030304003")}},
-        {"MUNICIPIUL FOCSANI", "Primarul MUNICIPIULUI FOCSANI",
+        {"MUNICIPIUL FOCSANI",
+         "Primarul MUNICIPIULUI FOCSANI",
+         {"Nr. 125 din 15.02.2021", file, "01.03.2021", "in cuantum de 450 lei lunar", "Motivul reluarii" + reason, dan,
+          ana, "POPESCU ELENA C.N.P." + cnp("285030304003")}},
+        {"MUNICIPIUL FOCSANI",
+         "Primarul MUNICIPIULUI FOCSANI",
          {"Nr. 126 din 15.02.2021", file, "Motivul mentinerii" + reason, dan, ana}},
-        {"MUNICIPIUL FOCSANI", "Primarul MUNICIPIULUI FOCSANI",
+        {"MUNICIPIUL FOCSANI",
+         "Primarul MUNICIPIULUI FOCSANI",
          {"Nr. 127 din 15.02.2021", file, "01.03.2021", "Motivul reevaluarii" + reason, dan, ana}},
     };
 
@@ -175,21 +184,20 @@ TEST_F(AllTemplatesOffice, EveryShippedTemplateFilledByItsDocumentOpensWithItsVa
                          EXPECT_TRUE(DListClick(screen, rtf));
                          return lastOpened();
                      },
-                     decisionCommon + c.texts + QStringList{u8(c.genitive)},
-                     decisionWrongCase});
+                     decisionCommon + c.texts + QStringList{u8(c.genitive)}, decisionWrongCase});
     }
     docs.append({"ModDisp0M",
-                  [this] {
-                      setLocality("MUNICIPIUL FOCSANI");
-                      select(1, 1);
-                      EXPECT_TRUE(DSMListClick(screen, rtf));
-                      return lastOpened();
-                  },
-                  {"Primarul MUNICIPIULUI FOCSANI", "JUDETUL VRANCEA", "U.A.T. MUNICIPIUL FOCSANI",
-                   application, "\n    1. POPESCU DAN - CNP: " + cnp("512050512345") + "\n",
-                   "\n    2. POPESCU ANA - CNP: " + cnp("615070712345") + "\n", "\nIONESCU VASILE\n", "\nMARIN ELENA\n",
-                   "\nIntocmit, DOBRE ANA\n"},
-                  decisionWrongCase + QStringList{"POPA MIHAI"}});
+                 [this] {
+                     setLocality("MUNICIPIUL FOCSANI");
+                     select(1, 1);
+                     EXPECT_TRUE(DSMListClick(screen, rtf));
+                     return lastOpened();
+                 },
+                 {"Primarul MUNICIPIULUI FOCSANI", "JUDETUL VRANCEA", "U.A.T. MUNICIPIUL FOCSANI", application,
+                  "\n    1. POPESCU DAN - CNP: " + cnp("512050512345") + "\n",
+                  "\n    2. POPESCU ANA - CNP: " + cnp("615070712345") + "\n", "\nIONESCU VASILE\n", "\nMARIN ELENA\n",
+                  "\nIntocmit, DOBRE ANA\n"},
+                 decisionWrongCase + QStringList{"POPA MIHAI"}});
     // The application form and the inquiry of case 1 share the applicant's
     // block, the family rows (every slot in its column) and the incomes:
     // 101 lei over five members.
@@ -203,101 +211,102 @@ TEST_F(AllTemplatesOffice, EveryShippedTemplateFilledByItsDocumentOpensWithItsVa
         "\nO\"NEIL\nMARIA\n" + cnp("290060604005") + "\nXZ / 111222\nSPCLEP ADJUD\n05.05.2018\n",
         "\n1.\nPOPESCU\nDAN\n" + cnp("512050512345") + "\n..........\n..........\n",
         "\n2.\nPOPESCU\nANA\n" + cnp("615070712345") + "\n..........\n..........\n",
-        "Numarul persoanelor majore din familie: 3; numarul copiilor: 2.", "U.A.T. MUNICIPIUL FOCSANI, judetul VRANCEA"};
-    docs.append({"ModCerere2022",
-                  [this] {
-                      setLocality("MUNICIPIUL FOCSANI");
-                      select(1);
-                      EXPECT_TRUE(ListCerere(screen, rtf, ApplicationModel::Full));
-                      return lastOpened();
-                  },
-                  caseForm + QStringList{"Nr. inregistrare 57 din 03.02.2021",
-                                         u8("Subsemnatul(a) Ţăranu Ştefăniţă Ion, cunoscand"),
-                                         "\nTotal venituri nete ale familiei\n101.00\n",
-                                         "Venitul net mediu lunar pe membru de familie: 20.20 lei.",
-                                         "\nData: 03.02.2021\n"},
-                  {"terminoiu"}});
+        "Numarul persoanelor majore din familie: 3; numarul copiilor: 2.",
+        "U.A.T. MUNICIPIUL FOCSANI, judetul VRANCEA"};
+    docs.append(
+        {"ModCerere2022",
+         [this] {
+             setLocality("MUNICIPIUL FOCSANI");
+             select(1);
+             EXPECT_TRUE(ListCerere(screen, rtf, ApplicationModel::Full));
+             return lastOpened();
+         },
+         caseForm + QStringList{"Nr. inregistrare 57 din 03.02.2021",
+                                u8("Subsemnatul(a) Ţăranu Ştefăniţă Ion, cunoscand"),
+                                "\nTotal venituri nete ale familiei\n101.00\n",
+                                "Venitul net mediu lunar pe membru de familie: 20.20 lei.", "\nData: 03.02.2021\n"},
+         {"terminoiu"}});
     docs.append({"ModCerereS2022",
-                  [this] {
-                      select(2);
-                      EXPECT_TRUE(ListCerere(screen, rtf, ApplicationModel::Short));
-                      return lastOpened();
-                  },
-                  {"Nr. inregistrare 58 din 04.02.2021",
-                   u8("Subsemnatul(a) IONIŢĂ MARIA ELENA, CNP ") + womanCnp +
-                       ", posesor(oare) al (a) actului de identitate seria VN nr. 765432, eliberat de SPCLEP GOLESTI "
-                       "la data de 07.07.2017, cu domiciliul in localitatea GOLESTI, strada " +
-                       blankBox(20) + ", nr. 12A, bl. |__|__|__|__|, sc. |__|__|, ap. |__|__|, judetul VRANCEA, "
-                                      "telefon 0744000111,",
-                   u8("Sotul / sotia sau concubinul(a): ŞERBAN VIOREL, CNP ") + cnp("188030304003") + ".",
-                   u8("\n1.\nIONIŢĂ\nÎNGRID\n") + cnp("612020212345") + "\n..........\n..........\n",
-                   "\n2.\n" + blankBox(24) + "\n" + blankBox(24) + "\n" + blankBox(13) + "\n" + blankBox(2) + "\n" +
-                       blankBox(7) + "\n",
-                   "Familia are in componenta 2 persoane majore si 1 copii. Venitul net total al familiei este de "
-                   "200.00 lei, iar venitul net mediu lunar pe membru de familie este de 66.67 lei.",
-                   "\nData: 04.02.2021\n"},
-                  {"terminoiu"}});
+                 [this] {
+                     select(2);
+                     EXPECT_TRUE(ListCerere(screen, rtf, ApplicationModel::Short));
+                     return lastOpened();
+                 },
+                 {"Nr. inregistrare 58 din 04.02.2021",
+                  u8("Subsemnatul(a) IONIŢĂ MARIA ELENA, CNP ") + womanCnp +
+                      ", posesor(oare) al (a) actului de identitate seria VN nr. 765432, eliberat de SPCLEP GOLESTI "
+                      "la data de 07.07.2017, cu domiciliul in localitatea GOLESTI, strada " +
+                      blankBox(20) +
+                      ", nr. 12A, bl. |__|__|__|__|, sc. |__|__|, ap. |__|__|, judetul VRANCEA, "
+                      "telefon 0744000111,",
+                  u8("Sotul / sotia sau concubinul(a): ŞERBAN VIOREL, CNP ") + cnp("188030304003") + ".",
+                  u8("\n1.\nIONIŢĂ\nÎNGRID\n") + cnp("612020212345") + "\n..........\n..........\n",
+                  "\n2.\n" + blankBox(24) + "\n" + blankBox(24) + "\n" + blankBox(13) + "\n" + blankBox(2) + "\n" +
+                      blankBox(7) + "\n",
+                  "Familia are in componenta 2 persoane majore si 1 copii. Venitul net total al familiei este de "
+                  "200.00 lei, iar venitul net mediu lunar pe membru de familie este de 66.67 lei.",
+                  "\nData: 04.02.2021\n"},
+                 {"terminoiu"}});
     docs.append({"ModAncheta3",
-                  [this] {
-                      select(1);
-                      EXPECT_TRUE(ListButClick(screen, rtf));
-                      return lastOpened();
-                  },
-                  caseForm + QStringList{"Efectuata la data de 10.02.2021 de catre DOBRE ANA, la domiciliul "
-                                         "solicitantului, in baza cererii nr. 57 din 03.02.2021.",
-                                         "Motivul efectuarii anchetei: CERERE NOUA.",
-                                         "Venitul net total al familiei: 101.00 lei; venitul net mediu lunar pe "
-                                         "membru de familie: 20.20 lei.",
-                                         u8("\nTitular: ŢĂRANU ŞTEFĂNIŢĂ ION\n"), "\nDOBRE ANA\n"},
-                  {"terminoiu"}});
-    docs.append({"Referat",
-                  [this] {
-                      select(1, 3);
-                      ReferatValues v;
-                      referatStart(screen, v);
-                      v.action = "modificare";
-                      v.cop2 = 1;
-                      v.suma2 = 300;
-                      v.nr = 41;
-                      v.azi = day("20.02.2021");
-                      v.dela = day("27.02.2021");
-                      v.motiv = {u8("Venitul familiei a crescut în luna martie"), u8(" peste plafonul legal.")};
-                      EXPECT_TRUE(printReferat(v, selectedApplicant(screen), rtf));
-                      return lastOpened();
-                  },
-                  {"JUDETUL VRANCEA", "CONSILIUL LOCAL FOCSANI", "Nr. 41 din 20.02.2021",
-                   "propunerea de modificare a dreptului", "Subsemnatul(a) DOBRE ANA",
-                   u8("al domnului ŢĂRANU ŞTEFĂNIŢĂ ION, CNP ") + applicantCnp, "domiciliat in FOCSANI",
-                   "familie cu sot, sotie si copii, nr.copii de la 2 la 1",
-                   u8("Venitul familiei a crescut în luna martie peste plafonul legal."),
-                   "propun modificarea cuantumului alocatiei", "in suma de la 475 lei la 300 lei",
-                   "incepand cu data de 27.02.2021"},
-                  {}});
-    docs.append({"Adev",
-                  [this] {
-                      setLocality("MUNICIPIUL FOCSANI");
-                      select(1);
-                      EXPECT_TRUE(printCertificate(screen, rtf));
-                      return lastOpened();
-                  },
-                  // each member in its own paragraph, the last one too
-                  {"JUDETUL VRANCEA", u8("numitul ŢĂRANU ŞTEFĂNIŢĂ ION, CNP ") + applicantCnp,
-                   "cu domiciliul in FOCSANI, judetul VRANCEA", "Registrul agricol tinut de CONSILIUL LOCAL FOCSANI",
-                   u8("\nŢăranu Ştefăniţă Ion C.N.P.") + applicantCnp + "\n",
-                   "\nPOPESCU ELENA C.N.P." + cnp("285030304003") + "\n",
-                   "\nO\"NEIL MARIA C.N.P." + cnp("290060604005") + "\n",
-                   "\nPOPESCU DAN C.N.P." + cnp("512050512345") + "\n",
-                   "\nPOPESCU ANA C.N.P." + cnp("615070712345") + "\n", "MUNICIPIUL FOCSANI, data",
-                   "\nIONESCU VASILE\n"},
-                  {}});
+                 [this] {
+                     select(1);
+                     EXPECT_TRUE(ListButClick(screen, rtf));
+                     return lastOpened();
+                 },
+                 caseForm + QStringList{"Efectuata la data de 10.02.2021 de catre DOBRE ANA, la domiciliul "
+                                        "solicitantului, in baza cererii nr. 57 din 03.02.2021.",
+                                        "Motivul efectuarii anchetei: CERERE NOUA.",
+                                        "Venitul net total al familiei: 101.00 lei; venitul net mediu lunar pe "
+                                        "membru de familie: 20.20 lei.",
+                                        u8("\nTitular: ŢĂRANU ŞTEFĂNIŢĂ ION\n"), "\nDOBRE ANA\n"},
+                 {"terminoiu"}});
+    docs.append(
+        {"Referat",
+         [this] {
+             select(1, 3);
+             ReferatValues v;
+             referatStart(screen, v);
+             v.action = "modificare";
+             v.cop2 = 1;
+             v.suma2 = 300;
+             v.nr = 41;
+             v.azi = day("20.02.2021");
+             v.dela = day("27.02.2021");
+             v.motiv = {u8("Venitul familiei a crescut în luna martie"), u8(" peste plafonul legal.")};
+             EXPECT_TRUE(printReferat(v, selectedApplicant(screen), rtf));
+             return lastOpened();
+         },
+         {"JUDETUL VRANCEA", "CONSILIUL LOCAL FOCSANI", "Nr. 41 din 20.02.2021", "propunerea de modificare a dreptului",
+          "Subsemnatul(a) DOBRE ANA", u8("al domnului ŢĂRANU ŞTEFĂNIŢĂ ION, CNP ") + applicantCnp,
+          "domiciliat in FOCSANI", "familie cu sot, sotie si copii, nr.copii de la 2 la 1",
+          u8("Venitul familiei a crescut în luna martie peste plafonul legal."),
+          "propun modificarea cuantumului alocatiei", "in suma de la 475 lei la 300 lei",
+          "incepand cu data de 27.02.2021"},
+         {}});
+    docs.append(
+        {"Adev",
+         [this] {
+             setLocality("MUNICIPIUL FOCSANI");
+             select(1);
+             EXPECT_TRUE(printCertificate(screen, rtf));
+             return lastOpened();
+         },
+         // each member in its own paragraph, the last one too
+         {"JUDETUL VRANCEA", u8("numitul ŢĂRANU ŞTEFĂNIŢĂ ION, CNP ") + applicantCnp,
+          "cu domiciliul in FOCSANI, judetul VRANCEA", "Registrul agricol tinut de CONSILIUL LOCAL FOCSANI",
+          u8("\nŢăranu Ştefăniţă Ion C.N.P.") + applicantCnp + "\n",
+          "\nPOPESCU ELENA C.N.P." + cnp("285030304003") + "\n", "\nO\"NEIL MARIA C.N.P." + cnp("290060604005") + "\n",
+          "\nPOPESCU DAN C.N.P." + cnp("512050512345") + "\n", "\nPOPESCU ANA C.N.P." + cnp("615070712345") + "\n",
+          "MUNICIPIUL FOCSANI, data", "\nIONESCU VASILE\n"},
+         {}});
     docs.append({"Explicatii",
-                  [this] {
-                      openExplanations();
-                      return lastOpened();
-                  },
-                  {"EXPLICATII PRIVIND MODELELE DE LISTARE", "[NUMECOPIL]", "[TVENIT]", "[MEMBRU]"},
-                  {},
-                  false});
+                 [this] {
+                     openExplanations();
+                     return lastOpened();
+                 },
+                 {"EXPLICATII PRIVIND MODELELE DE LISTARE", "[NUMECOPIL]", "[TVENIT]", "[MEMBRU]"},
+                 {},
+                 false});
 
     // Make every document first, each kept under its template's name (a
     // decision work file is reused by the next print once nothing holds it
@@ -312,7 +321,8 @@ TEST_F(AllTemplatesOffice, EveryShippedTemplateFilledByItsDocumentOpensWithItsVa
         files.append(kept);
     }
     ASSERT_EQ(files.size(), 15);
-    const QString failure = test::convertWithOffice(soffice, tmp.path() + "/profile", test::kUtf8Text, tmp.path() + "/txt", files);
+    const QString failure =
+        test::convertWithOffice(soffice, tmp.path() + "/profile", test::kUtf8Text, tmp.path() + "/txt", files);
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
     const QRegularExpression placeholder(QStringLiteral("\\[[A-Za-z][A-Za-z0-9]*\\]"));

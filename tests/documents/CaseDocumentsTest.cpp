@@ -3,8 +3,8 @@
 // the repeated fields, the referat counter and reason, the certificate.
 #include "DocumentsFixture.h"
 
-#include "cases/Inquiries.h"
 #include "cases/CasePaths.h"
+#include "cases/Inquiries.h"
 #include "platform/Folders.h"
 
 #include <QFileInfo>
@@ -151,12 +151,27 @@ TEST_F(CaseDocuments, DecisionWithEveryField) {
     EXPECT_TRUE(QFileInfo(out).fileName().startsWith("Dispozitie"));
     EXPECT_EQ(QFileInfo(out).absolutePath(), QFileInfo(platform::Folders::programFolder()).absoluteFilePath());
     const QString doc = document(out);
-    expectAll(doc, {"VRANCEA", "FOCSANI", "MUNICIPIULUI FOCSANI", "120", "15.02.2021", "03.02.2021", "57",
-                    "DOBRE ANA", applicantCnp, "domnului", "domiciliat", "acestuia", "POPESCU ION VASILE",
-                    "loc.FOCSANI str. MURESULUI nr.3 sc.B et.2 ap.7", "2 copii", "POPA MIHAI", "01.03.2021",
+    expectAll(doc, {"VRANCEA",
+                    "FOCSANI",
+                    "MUNICIPIULUI FOCSANI",
+                    "120",
+                    "15.02.2021",
+                    "03.02.2021",
+                    "57",
+                    "DOBRE ANA",
+                    applicantCnp,
+                    "domnului",
+                    "domiciliat",
+                    "acestuia",
+                    "POPESCU ION VASILE",
+                    "loc.FOCSANI str. MURESULUI nr.3 sc.B et.2 ap.7",
+                    "2 copii",
+                    "POPA MIHAI",
+                    "01.03.2021",
                     " in cuantum de 450 lei lunar",
                     "beneficiaza de ajutor social potrivit prevederilor Legii nr.416/2001 si",
-                    "deoarece beneficiaza de ajutor conform Legii 416/2001", "MARIN ELENA",
+                    "deoarece beneficiaza de ajutor conform Legii 416/2001",
+                    "MARIN ELENA",
                     "POPESCU ELENA C.N.P." + cnp("285030304003") + ", in calitate de sotie"});
     // the children: one paragraph each
     const qsizetype dan = doc.indexOf("POPESCU DAN"), ana = doc.indexOf("POPESCU ANA");
@@ -168,8 +183,7 @@ TEST_F(CaseDocuments, DecisionWithEveryField) {
 TEST_F(CaseDocuments, DecisionTypesGenderAndDefaults) {
     // A woman applicant of a single-parent family, a suspension without children.
     db().execute({"UPDATE " + quoted(table("Cereri.dbf")),
-                  "SET CNP=" + quoted(cnp("285030304003")) + ", TIP=\"monoparentala\", L416=\"\"",
-                  "WHERE IDCERERE=1"});
+                  "SET CNP=" + quoted(cnp("285030304003")) + ", TIP=\"monoparentala\", L416=\"\"", "WHERE IDCERERE=1"});
     storeDecisionText(1, "suspendarea alocatiei", "7", "", "LIPSA ACTE", 0, 0);
     storeDecisionText(2, "modificarea alocatiei", "8", "POPESCU DAN;", "ALT VENIT", 300, 450);
     reopen(1);
@@ -248,8 +262,9 @@ TEST_F(CaseDocuments, EstablishmentWithChangeListsTheChildren) {
     const QString out = ui.opened.last();
     EXPECT_TRUE(QFileInfo(out).fileName().startsWith("DSM"));
     const QString doc = document(out);
-    expectAll(doc, {"    1. POPESCU DAN - CNP: " + cnp("512050512345"), "    2. POPESCU ANA - CNP: " + cnp("615070712345"),
-                    "IONESCU VASILE", "MUNICIPIULUI FOCSANI", "domnului"});
+    expectAll(doc,
+              {"    1. POPESCU DAN - CNP: " + cnp("512050512345"), "    2. POPESCU ANA - CNP: " + cnp("615070712345"),
+               "IONESCU VASILE", "MUNICIPIULUI FOCSANI", "domnului"});
 }
 
 TEST_F(CaseDocuments, ReferatTextsCounterAndReason) {
@@ -292,12 +307,12 @@ TEST_F(CaseDocuments, ReferatTextsCounterAndReason) {
     EXPECT_EQ(savedReason(), v.motiv);
     const QString out = ui.opened.last();
     EXPECT_TRUE(QFileInfo(out).fileName().startsWith("Ref"));
-    EXPECT_EQ(QFileInfo(out).absolutePath(), QFileInfo(platform::Folders::windowsFolder() + "/TEMP").absoluteFilePath());
+    EXPECT_EQ(QFileInfo(out).absolutePath(),
+              QFileInfo(platform::Folders::windowsFolder() + "/TEMP").absoluteFilePath());
     const QString doc = document(out);
     expectAll(doc, {"VRANCEA", "CONSILIUL LOCAL FOCSANI", "20.02.2021", "27.02.2021", "modificare a",
-                    "modificarea cuantumului", "nr.copii de la 2 la 0", "in suma de la 450 lei la 450 lei",
-                    "domnului", "domiciliat", "POPESCU ION VASILE", "DOBRE ANA",
-                    "Venitul a crescut peste limita.", ".........."});
+                    "modificarea cuantumului", "nr.copii de la 2 la 0", "in suma de la 450 lei la 450 lei", "domnului",
+                    "domiciliat", "POPESCU ION VASILE", "DOBRE ANA", "Venitul a crescut peste limita.", ".........."});
     QFile::remove(out);
 
     // A missing template stops the referat with a message.

@@ -3,12 +3,12 @@
 // calculation sheet. The saved files are read back through the engine.
 #include "DocumentsFixture.h"
 
-#include "cases/forms/CaseScreenWindow.h"
 #include "cases/forms/CaseForms.h"
+#include "cases/forms/CaseScreenWindow.h"
 #include "documents/CalculationSheet.h"
+#include "documents/IncomeSources.h"
 #include "documents/SingleDecision.h"
 #include "platform/Folders.h"
-#include "documents/IncomeSources.h"
 #include "workbook/Workbook.h"
 
 #include <QDir>
@@ -104,8 +104,8 @@ TEST_F(CaseWorkbooks, SingleDecisionListsEveryFamilyOfTheNumberAndDate) {
 TEST_F(CaseWorkbooks, CalculationSheetSumsIncomesBySource) {
     // Two members with the salary code 4 are summed into one row; a code that
     // is not a number is printed as its text, in upper case.
-    db().execute({"UPDATE " + quoted(table("Oameni.dbf")), "SET VENCODV=\"4\", CUANTUMV=200",
-                  "WHERE IDANCHET=10 AND NRCRT=2"});
+    db().execute(
+        {"UPDATE " + quoted(table("Oameni.dbf")), "SET VENCODV=\"4\", CUANTUMV=200", "WHERE IDANCHET=10 AND NRCRT=2"});
     db().execute({"UPDATE " + quoted(table("Oameni.dbf")), "SET VENCODV=\"4\"", "WHERE IDANCHET=10 AND NRCRT=1"});
     db().execute({"UPDATE " + quoted(table("Oameni.dbf")), "SET VENCODA=\"alocatie\", CUANTUMA=50",
                   "WHERE IDANCHET=10 AND NRCRT=4"});

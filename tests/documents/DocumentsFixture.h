@@ -7,8 +7,8 @@
 #include "cases/CaseScreen.h"
 #include "documents/CaseDocuments.h"
 #include "documents/Templates.h"
-#include "settings/Settings.h"
 #include "platform/Cp1250.h"
+#include "settings/Settings.h"
 
 #include <QFile>
 
@@ -43,35 +43,35 @@ protected:
                       "SET TEL=\"0722111222\", BLOC=\"\", SCARA=\"B\", APT=\"7\", ETAJ=\"2\", L416=\"X\"",
                       "WHERE IDCERERE=1"});
         storeInquiry(10, 1, day("10.02.2021"), 5, 2, day("10.08.2021"));
-        db().execute({"UPDATE " + quoted(table("Anchete.dbf")),
-                      "SET INTOCMIT=\"DOBRE ANA\", MOTIV=\"CERERE NOUA\"", "WHERE IDANCHET=10"});
-        storeFamily(10, 1,
-                    {{"POPESCU ION VASILE", applicantCnp, "1", "titular", "VN", "123456", day("01.03.2015"),
-                      "SPCLEP FOCSANI", 101},
-                     {"POPESCU ELENA", cnp("285030304003"), "2", "sotie", "VN", "654321", day("02.04.2016"),
-                      "SPCLEP ODOBESTI"},
-                     {"O\"NEIL MARIA", cnp("290060604005"), "3", "concubina", "XZ", "111222", day("05.05.2018"),
-                      "SPCLEP ADJUD"},
-                     {"POPESCU DAN", cnp("512050512345"), "4", "fiu", "", "", QDate(), ""},
-                     {"POPESCU ANA", cnp("615070712345"), "4", "fiica", "", "", QDate(), ""}});
+        db().execute({"UPDATE " + quoted(table("Anchete.dbf")), "SET INTOCMIT=\"DOBRE ANA\", MOTIV=\"CERERE NOUA\"",
+                      "WHERE IDANCHET=10"});
+        storeFamily(
+            10, 1,
+            {{"POPESCU ION VASILE", applicantCnp, "1", "titular", "VN", "123456", day("01.03.2015"), "SPCLEP FOCSANI",
+              101},
+             {"POPESCU ELENA", cnp("285030304003"), "2", "sotie", "VN", "654321", day("02.04.2016"), "SPCLEP ODOBESTI"},
+             {"O\"NEIL MARIA", cnp("290060604005"), "3", "concubina", "XZ", "111222", day("05.05.2018"),
+              "SPCLEP ADJUD"},
+             {"POPESCU DAN", cnp("512050512345"), "4", "fiu", "", "", QDate(), ""},
+             {"POPESCU ANA", cnp("615070712345"), "4", "fiica", "", "", QDate(), ""}});
     }
 
     void storeFamily(qlonglong idAnchet, qlonglong idCerere, const QList<Member> &family) {
         int nrcrt = 0;
         for (const Member &m : family)
-            db().execute({"INSERT INTO " + quoted(table("Oameni.dbf")),
-                          "(IDANCHET, IDCERERE, NRCRT, NUME, CNPDATA, RUDACOD, RUDACLAR, CISERIA, CINR, CIDATA, "
-                          "CIELIB, CUANTUMV, CUANTUMA)",
-                          QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13)")
-                              .arg(idAnchet)
-                              .arg(idCerere)
-                              .arg(++nrcrt)
-                              .arg(quoted(m.nume), quoted(m.cnpdata), quoted(m.rudacod), quoted(m.rudaclar),
-                                   quoted(m.ciseria), quoted(m.cinr),
-                                   store::quotedDate(m.cidata.isValid() ? m.cidata : day("01.01.2020")),
-                                   quoted(m.cielib))
-                              .arg(m.venit)
-                              .arg(m.alte)});
+            db().execute(
+                {"INSERT INTO " + quoted(table("Oameni.dbf")),
+                 "(IDANCHET, IDCERERE, NRCRT, NUME, CNPDATA, RUDACOD, RUDACLAR, CISERIA, CINR, CIDATA, "
+                 "CIELIB, CUANTUMV, CUANTUMA)",
+                 QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13)")
+                     .arg(idAnchet)
+                     .arg(idCerere)
+                     .arg(++nrcrt)
+                     .arg(quoted(m.nume), quoted(m.cnpdata), quoted(m.rudacod), quoted(m.rudaclar), quoted(m.ciseria),
+                          quoted(m.cinr), store::quotedDate(m.cidata.isValid() ? m.cidata : day("01.01.2020")),
+                          quoted(m.cielib))
+                     .arg(m.venit)
+                     .arg(m.alte)});
     }
     void storeDecisionText(qlonglong id, const QString &type, const QString &nrdec, const QString &copii,
                            const QString &motiv, int suma, int suma2) {

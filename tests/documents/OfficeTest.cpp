@@ -16,17 +16,15 @@ using namespace kvt::documents;
 
 namespace {
 
-
-QString text(const QString &path) {
-    return QString::fromUtf8(test::readBytes(path)).remove(QChar(0xFEFF));
-}
+QString text(const QString &path) { return QString::fromUtf8(test::readBytes(path)).remove(QChar(0xFEFF)); }
 
 } // namespace
 
 TEST(OfficeDocuments, FilledTemplatesOpenWithTheirValues) {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
-        GTEST_SKIP() << "soffice not found: install libreoffice-writer-nogui (scripts/install-deps.sh) to run this test";
+        GTEST_SKIP()
+            << "soffice not found: install libreoffice-writer-nogui (scripts/install-deps.sh) to run this test";
     QTemporaryDir dir;
     const QString d = dir.path();
     ASSERT_TRUE(WriteTemplate("Disp0", d + "/ModDisp0.rtf"));
@@ -57,13 +55,16 @@ TEST(OfficeDocuments, FilledTemplatesOpenWithTheirValues) {
     r.AddField("[TVENIT]", QStringLiteral("100.50"));
     r.WriteBodyUntil("terminoiu");
 
-    const QString failure = test::convertWithOffice(soffice, d + "/profile", test::kUtf8Text, d + "/txt", {d + "/Dispozitie0.rtf", d + "/Cere7.rtf"});
+    const QString failure = test::convertWithOffice(soffice, d + "/profile", test::kUtf8Text, d + "/txt",
+                                                    {d + "/Dispozitie0.rtf", d + "/Cere7.rtf"});
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
     const QString decision = text(d + "/txt/Dispozitie0.txt");
     const QString application = text(d + "/txt/Cere7.txt");
     for (const char *expected : {"Nr. 123 din ..........", "ŞTEFAN ŢUŢEA", "loc.Focsani str. C:\\Zorilor nr.5",
-                                 "CNP 1850101123456, in cuantum de 450 lei lunar", "O\"NEIL MARIA C.N.P.2850101, in "
-                                 "calitate de soţie", "Primarul ЖАННА"})
+                                 "CNP 1850101123456, in cuantum de 450 lei lunar",
+                                 "O\"NEIL MARIA C.N.P.2850101, in "
+                                 "calitate de soţie",
+                                 "Primarul ЖАННА"})
         EXPECT_TRUE(decision.contains(QString::fromUtf8(expected))) << expected << "\n" << decision.toStdString();
     // The repeated child line: one paragraph per child, in order.
     const qsizetype first = decision.indexOf(QString::fromUtf8("Ion Ţuţea\n"));

@@ -42,8 +42,7 @@ TEST_F(RTFReplaceTest, HeaderEndsAtFirstPardAndBodyIsFilledWithCrLf) {
                              "\n"
                              "\\pard [Judet]\\par\n"
                              "}\n";
-    const QByteArray out =
-        fill(dir.path(), templ, {{"[NUME]", "Pop Ana"}, {"[NR]", "12"}, {"[JUDET]", "Vrancea"}});
+    const QByteArray out = fill(dir.path(), templ, {{"[NUME]", "Pop Ana"}, {"[NR]", "12"}, {"[JUDET]", "Vrancea"}});
     EXPECT_EQ(out, QByteArray("{\\rtf1\\ansi\\ansicpg1250\\deff0\r\n"
                               "{\\fonttbl{\\f0 Times;}}\r\n"
                               "\\margl1417\r\n"
@@ -76,7 +75,7 @@ TEST_F(RTFReplaceTest, PlaceholderCaseDecidesTheValueCase) {
     } cases[] = {
         {"[Nume] [NUME] [NR]", "Pop Ana POP ANA 12"},
         {"[dlui] [DLUI] [Dlui]", "domnului DOMNULUI domnului"},
-        {"[nr] [Nr]", "12 12"},          // 4 characters never change case
+        {"[nr] [Nr]", "12 12"}, // 4 characters never change case
         {"[JUDET], [judet]", "VRANCEA, Vrancea"},
         {"[ALTUL] stays", "[ALTUL] stays"}, // a placeholder nobody added stays
     };
@@ -134,8 +133,9 @@ TEST_F(RTFReplaceTest, TwoRepeatedFieldsOnOneLineStillFinish) {
     EXPECT_TRUE(out.endsWith("\r\n}\r\n"));
     // They go together: one copy of the line per value, the values of the same number side by side.
     EXPECT_EQ(out, QByteArray("{\\rtf1\r\n\\pard 1 3\\par\r\n\\pard 2 4\\par\r\n}\r\n"));
-    const QByteArray uneven = fill(dir.path(), "{\\rtf1\r\n\\pard [X] [Y] [Z]\\par\r\n}\r\n",
-                                   {{"[X]", "1"}, {"[X]", "2"}, {"[X]", "3"}, {"[Y]", "a"}, {"[Y]", "b"}, {"[Z]", "z"}});
+    const QByteArray uneven =
+        fill(dir.path(), "{\\rtf1\r\n\\pard [X] [Y] [Z]\\par\r\n}\r\n",
+             {{"[X]", "1"}, {"[X]", "2"}, {"[X]", "3"}, {"[Y]", "a"}, {"[Y]", "b"}, {"[Z]", "z"}});
     EXPECT_EQ(uneven, QByteArray("{\\rtf1\r\n\\pard 1 a z\\par\r\n\\pard 2 b z\\par\r\n\\pard 3 b z\\par\r\n}\r\n"));
 }
 
@@ -178,8 +178,8 @@ TEST_F(RTFReplaceTest, BeginDocumentFailures) {
     const struct {
         QString source;
         bool outputLeft;
-    } cases[] = {{QString(), false}, {path("missing.rtf"), false}, {path("empty.rtf"), false},
-                 {path("nopard.rtf"), true}};
+    } cases[] = {
+        {QString(), false}, {path("missing.rtf"), false}, {path("empty.rtf"), false}, {path("nopard.rtf"), true}};
     for (const auto &c : cases) {
         TRTFReplace r;
         r.RTFSursa = c.source;

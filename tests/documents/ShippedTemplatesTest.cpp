@@ -61,8 +61,7 @@ struct Shipped {
 };
 
 QList<Shipped> shipped() {
-    static const char *const kDecisionKeys[] = {"Disp0", "Disp1", "Disp2", "Disp3",
-                                                 "Disp4", "Disp5", "Disp6", "Disp7"};
+    static const char *const kDecisionKeys[] = {"Disp0", "Disp1", "Disp2", "Disp3", "Disp4", "Disp5", "Disp6", "Disp7"};
     QList<Shipped> all;
     const int data01[] = {0, 1, 2, 4, 5, 7}, children[] = {0, 2, 5, 6, 7};
     for (int n = 0; n < 8; ++n) {

@@ -20,10 +20,10 @@ using kvt::test::writeBytes;
 
 namespace {
 
-const QStringList kRtfOrder = {"ModAncheta3.rtf", "ModDisp0M.rtf",      "ModDisp0.rtf", "ModDisp1.rtf",
-                               "ModDisp2.rtf",    "ModDisp3.rtf",       "ModDisp4.rtf", "ModDisp5.rtf",
-                               "ModDisp6.rtf",    "ModDisp7.rtf",       "ModCerere2022.rtf",
-                               "ModCerereS2022.rtf", "Referat.rtf",     "Adev.rtf"};
+const QStringList kRtfOrder = {"ModAncheta3.rtf", "ModDisp0M.rtf", "ModDisp0.rtf",      "ModDisp1.rtf",
+                               "ModDisp2.rtf",    "ModDisp3.rtf",  "ModDisp4.rtf",      "ModDisp5.rtf",
+                               "ModDisp6.rtf",    "ModDisp7.rtf",  "ModCerere2022.rtf", "ModCerereS2022.rtf",
+                               "Referat.rtf",     "Adev.rtf"};
 const QStringList kWorkbookOrder = {"DispModU.xls", "FisaC.xls", "BordDisp.xls", "Anexa3A.xls",
                                     "Anexa3.xls",   "BMod.xls",  "BPlati.xls"};
 // Written again at every start: the two annexes of the monthly report.
@@ -145,8 +145,9 @@ TEST_F(TemplatesTest, EditDecisionTemplateWarnsThenOpensOrReportsTheMissingFile)
     editDecisionTemplate(8);
     ASSERT_EQ(ui.messages.size(), 3);
     EXPECT_EQ(ui.messages[2].title, QStringLiteral("Modificare format dispozitie"));
-    EXPECT_EQ(ui.messages[2].text, QStringLiteral("Fisierul ") + path("DispModU.xls") +
-                                       QStringLiteral("\rlipseste !\rReinstalati programul sau contactati producatorul!"));
+    EXPECT_EQ(ui.messages[2].text,
+              QStringLiteral("Fisierul ") + path("DispModU.xls") +
+                  QStringLiteral("\rlipseste !\rReinstalati programul sau contactati producatorul!"));
     EXPECT_EQ(ui.messages[2].kind, int(KindEroare));
     EXPECT_EQ(ui.opened.size(), 1);
 }
@@ -185,12 +186,12 @@ TEST_F(TemplatesTest, TheMenuHoldsEveryEntryAndRunsItsCommand) {
         };
     const QList<TemplateMenuEntry> menu = templatesMenu();
     walk(menu, QString());
-    for (const char *c : {"Modele Dispozitie > de Stabilire > Prima stabilire > Modificare model",
-                          "Modele Dispozitie > de Stabilire > Stabilire cu modificare > Refa modelul initial",
-                          "Modele Dispozitie > de Modificare > Individuala > Modificare model",
-                          "Modele Dispozitie > de Reevaluare", "Model Cerere > Prescurtat > Editare Model",
-                          "Model Ancheta > Refa Modelul initial", "Model Referat",
-                          "Raport AJPIS > Borderou Plati > Reafa modelul initial"})
+    for (const char *c :
+         {"Modele Dispozitie > de Stabilire > Prima stabilire > Modificare model",
+          "Modele Dispozitie > de Stabilire > Stabilire cu modificare > Refa modelul initial",
+          "Modele Dispozitie > de Modificare > Individuala > Modificare model", "Modele Dispozitie > de Reevaluare",
+          "Model Cerere > Prescurtat > Editare Model", "Model Ancheta > Refa Modelul initial", "Model Referat",
+          "Raport AJPIS > Borderou Plati > Reafa modelul initial"})
         EXPECT_TRUE(captions.contains(QString::fromLatin1(c))) << c;
     for (const TemplateMenuEntry &e : menu)
         if (e.caption == QLatin1String("Model Referat"))

@@ -39,7 +39,8 @@ TEST(TemplateTool, WritesTheMissingTemplatesAndPutsOneBack) {
     test::writeBytes(d + "/ModDisp3.rtf", "edited");
     r = kvtctl({"templates", "--data", d, "--restore", "disp3"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("ModDisp3.rtf\nAnexa3A.xls\nAnexa3.xls\n")) << "the annexes are written at every run";
+    EXPECT_EQ(r.out, QStringLiteral("ModDisp3.rtf\nAnexa3A.xls\nAnexa3.xls\n"))
+        << "the annexes are written at every run";
     EXPECT_EQ(test::readBytes(d + "/ModDisp3.rtf"), documents::templateBytes("Disp3"));
 
     EXPECT_EQ(kvtctl({"templates", "--data", d, "--restore", "Nimic"}).code, 1);
@@ -64,7 +65,8 @@ TEST(TemplateTool, FillsATemplateWithRepeatedFields) {
     QTemporaryDir dir;
     const QString d = dir.path();
     test::writeBytes(d + "/t.rtf", "{\\rtf1\r\n\\pard [NUME] [Cnp]\\par\r\n\\pard [Copil]\\par\r\n}\r\n");
-    const ToolRun r = kvtctl({"fill", d + "/t.rtf", d + "/o.rtf", "NUME=Pop Ana", "[CNP]=1=2", "COPIL=Ion", "COPIL=Dan"});
+    const ToolRun r =
+        kvtctl({"fill", d + "/t.rtf", d + "/o.rtf", "NUME=Pop Ana", "[CNP]=1=2", "COPIL=Ion", "COPIL=Dan"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(test::readBytes(d + "/o.rtf"),
               QByteArray("{\\rtf1\r\n\\pard POP ANA 1=2\\par\r\n\\pard Ion\\par\r\n\\pard Dan\\par\r\n}\r\n"));

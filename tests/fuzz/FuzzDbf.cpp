@@ -49,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             checkRoundTrip(t, r);
         if (!all.isEmpty() && t.read(t.recordCount() - 1).values != all.last().values)
             __builtin_trap();
-    } catch (const kvt::Error &) {
-    }
+    } catch (const kvt::Error &) {}
     return 0;
 }

@@ -29,11 +29,14 @@ DbfField field(const char *name, char type, int length, int decimals = 0) {
 }
 
 const TableInfo &tableFor(const QString &path) {
-    static const TableInfo a{QStringLiteral("/d/A.dbf"), QStringLiteral("t1"),
-                             {field("ID", 'N', 10), field("NUME", 'C', 32), field("DATA", 'D', 8), field("SUMA", 'N', 8, 2),
-                              field("MARCA", 'C', 1)}};
-    static const TableInfo b{QStringLiteral("/d/B.dbf"), QStringLiteral("t2"),
-                             {field("ID", 'N', 10), field("IDA", 'N', 10), field("TEXT", 'C', 80), field("ZI", 'D', 8)}};
+    static const TableInfo a{QStringLiteral("/d/A.dbf"),
+                             QStringLiteral("t1"),
+                             {field("ID", 'N', 10), field("NUME", 'C', 32), field("DATA", 'D', 8),
+                              field("SUMA", 'N', 8, 2), field("MARCA", 'C', 1)}};
+    static const TableInfo b{
+        QStringLiteral("/d/B.dbf"),
+        QStringLiteral("t2"),
+        {field("ID", 'N', 10), field("IDA", 'N', 10), field("TEXT", 'C', 80), field("ZI", 'D', 8)}};
     return path.size() % 2 ? b : a;
 }
 

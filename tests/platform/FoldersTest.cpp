@@ -18,8 +18,8 @@ namespace {
 // Sets an environment variable for one test and puts the old value back.
 class EnvVar {
 public:
-    EnvVar(const char *name, const QByteArray &value) : m_name(name), m_had(qEnvironmentVariableIsSet(name)),
-                                                        m_old(qgetenv(name)) {
+    EnvVar(const char *name, const QByteArray &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
         qputenv(name, value);
     }
     ~EnvVar() {
@@ -85,8 +85,8 @@ TEST_F(FoldersTest, ForceDirectoriesCreatesEveryLevel) {
 
 static bool privateFolderOfMine(const QString &path) {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 0777) == 0700;
 }
 
 TEST_F(FoldersTest, WindowsFolderIsPrivateUnderTheRuntimeFolder) {

@@ -8,8 +8,8 @@
 using kvt::platform::IniDocument;
 
 TEST(IniDocument, NamesIgnoreCaseAndBlanks) {
-    const IniDocument doc = IniDocument::fromBytes(
-        "[Setari]\r\n  v1 = 12.5  \r\nPrimar=ION POP\r\n[ index ]\r\nIdCerere=7\r\n");
+    const IniDocument doc =
+        IniDocument::fromBytes("[Setari]\r\n  v1 = 12.5  \r\nPrimar=ION POP\r\n[ index ]\r\nIdCerere=7\r\n");
     EXPECT_EQ(doc.value("SETARI", "V1"), "12.5");
     EXPECT_EQ(doc.value("setari", "PRIMAR"), "ION POP");
     EXPECT_EQ(doc.value("INDEX", "idcerere"), "7");
@@ -37,42 +37,40 @@ TEST(IniDocument, FirstSectionAndFirstKeyWin) {
 }
 
 TEST(IniDocument, WritingChangesOnlyTheOneValue) {
-    const QByteArray before =
-        "; office settings\n"
-        "[SETARI]\n"
-        "  Primar = ION  \n"
-        "garbage line\n"
-        "\n"
-        "; about the counters\n"
-        "[INDEX]\n"
-        "IDCERERE=5\n"
-        "[Altceva]\n"
-        "x=\"  y\"\n";
+    const QByteArray before = "; office settings\n"
+                              "[SETARI]\n"
+                              "  Primar = ION  \n"
+                              "garbage line\n"
+                              "\n"
+                              "; about the counters\n"
+                              "[INDEX]\n"
+                              "IDCERERE=5\n"
+                              "[Altceva]\n"
+                              "x=\"  y\"\n";
     IniDocument doc = IniDocument::fromBytes(before);
     doc.setValue("setari", "PRIMAR", "MARIA");
-    doc.setValue("SETARI", "JUDET", "CLUJ");   // new key: after the section's last key
+    doc.setValue("SETARI", "JUDET", "CLUJ"); // new key: after the section's last key
     doc.setValue("INDEX", "IDCERERE", "6");
-    doc.setValue("ADMIN", "DEPANARE", "NU");   // new section at the end
-    const QByteArray expected =
-        "; office settings\r\n"
-        "[SETARI]\r\n"
-        "Primar=MARIA\r\n"
-        "JUDET=CLUJ\r\n"
-        "garbage line\r\n"
-        "\r\n"
-        "; about the counters\r\n"
-        "[INDEX]\r\n"
-        "IDCERERE=6\r\n"
-        "[Altceva]\r\n"
-        "x=\"  y\"\r\n"
-        "[ADMIN]\r\n"
-        "DEPANARE=NU\r\n";
+    doc.setValue("ADMIN", "DEPANARE", "NU"); // new section at the end
+    const QByteArray expected = "; office settings\r\n"
+                                "[SETARI]\r\n"
+                                "Primar=MARIA\r\n"
+                                "JUDET=CLUJ\r\n"
+                                "garbage line\r\n"
+                                "\r\n"
+                                "; about the counters\r\n"
+                                "[INDEX]\r\n"
+                                "IDCERERE=6\r\n"
+                                "[Altceva]\r\n"
+                                "x=\"  y\"\r\n"
+                                "[ADMIN]\r\n"
+                                "DEPANARE=NU\r\n";
     EXPECT_EQ(doc.toBytes(), expected);
 }
 
 TEST(IniDocument, ValuesThatNeedQuotesReadBackUnchanged) {
-    const QStringList values = {"", " leading", "trailing ", " both ", "\"quoted\"", "'single'", "a=b;c", "[x]",
-                                "\"", "O\"NEIL"};
+    const QStringList values = {"",         " leading", "trailing ", " both ", "\"quoted\"",
+                                "'single'", "a=b;c",    "[x]",       "\"",     "O\"NEIL"};
     IniDocument doc;
     for (int i = 0; i < values.size(); ++i)
         doc.setValue("S", QStringLiteral("k%1").arg(i), values[i]);

@@ -27,8 +27,9 @@ TEST(Registry, ValuesLiveInTheSectionOfTheKeyNumber) {
 
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(),
-              QByteArray("[83]\r\nCALE=/opt/kvt\r\nVER=K.V.T.2013 v.1.94\r\nCALESALVARI=-\r\n[49]\r\nCALE=/opt/old\r\n"));
+    EXPECT_EQ(
+        f.readAll(),
+        QByteArray("[83]\r\nCALE=/opt/kvt\r\nVER=K.V.T.2013 v.1.94\r\nCALESALVARI=-\r\n[49]\r\nCALE=/opt/old\r\n"));
     qunsetenv("KVT_REGISTRY");
     EXPECT_EQ(registryPath(), QDir::homePath() + "/.config/Dorlan/registry.ini");
 }

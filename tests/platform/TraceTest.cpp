@@ -1,6 +1,6 @@
 // The trace file program folder + "/Vuzudadev.txt".
-#include "platform/Folders.h"
 #include "platform/Trace.h"
+#include "platform/Folders.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // The unique-work-file rule, the unique work folder and folder removal.
-#include "platform/Folders.h"
 #include "platform/WorkFiles.h"
+#include "platform/Folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // "Administrare", "&Schimba parola" and "&Memoreaza" over a scripted interaction.
 #include "tests/TempHome.h"
 
+#include "platform/Interaction.h"
 #include "settings/AdminPassword.h"
 #include "settings/Password.h"
-#include "platform/Interaction.h"
 
 #include <gtest/gtest.h>
 

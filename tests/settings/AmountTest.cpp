@@ -9,12 +9,16 @@ using namespace kvt::settings;
 using namespace kvt::test;
 
 TEST(Lei4, ParsesExactly) {
-    struct Case { const char *text; std::optional<qint64> value; };
+    struct Case {
+        const char *text;
+        std::optional<qint64> value;
+    };
     const Case cases[] = {
-        {"239.21", 2392100}, {"633.9", 6339000}, {" 99 ", 990000}, {"0.0001", 1}, {"12.", 120000},
-        {".5", 5000},        {"-1.5", -15000},   {"1.23456", 12345}, {"", std::nullopt}, {".", std::nullopt},
-        {"abc", std::nullopt}, {"1,5", std::nullopt}, {"1.2.3", std::nullopt}, {"1e3", std::nullopt},
-        {"123456789012345", std::nullopt},
+        {"239.21", 2392100},     {"633.9", 6339000},    {" 99 ", 990000},
+        {"0.0001", 1},           {"12.", 120000},       {".5", 5000},
+        {"-1.5", -15000},        {"1.23456", 12345},    {"", std::nullopt},
+        {".", std::nullopt},     {"abc", std::nullopt}, {"1,5", std::nullopt},
+        {"1.2.3", std::nullopt}, {"1e3", std::nullopt}, {"123456789012345", std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(parseLei4(c.text), c.value) << c.text;
@@ -29,20 +33,25 @@ using Amounts = SettingsFolders;
 TEST_F(Amounts, DefaultTableWhenTheFileIsMissing) {
     workLocally();
     const qint64 v1 = 2392100, v2 = 6339000;
-    struct Case { bool single; int children; qint64 income; qint64 expected; };
+    struct Case {
+        bool single;
+        int children;
+        qint64 income;
+        qint64 expected;
+    };
     const Case cases[] = {
-        {false, 1, 0, 99},            // CA11
-        {true, 1, 0, 128},            // CA21
-        {false, 2, v1, 197},          // equal V1: row A
-        {false, 2, v1 + 1, 180},      // one ten-thousandth above V1: row B
-        {false, 3, v2, 270},          // equal V2: still row B
-        {false, 3, v2 + 1, 0},        // above V2: nothing
-        {false, 5, v1 + 1, 359},      // more than 3 children: CB14
-        {false, 4, 1000000, 393},     // CA14
-        {true, 3, v1, 384},           // CA23
-        {true, 7, v2, 488},           // CB24
-        {true, 2, v1 + 5000, 244},    // CB22
-        {false, 0, 0, 0},             // no child, no column
+        {false, 1, 0, 99},         // CA11
+        {true, 1, 0, 128},         // CA21
+        {false, 2, v1, 197},       // equal V1: row A
+        {false, 2, v1 + 1, 180},   // one ten-thousandth above V1: row B
+        {false, 3, v2, 270},       // equal V2: still row B
+        {false, 3, v2 + 1, 0},     // above V2: nothing
+        {false, 5, v1 + 1, 359},   // more than 3 children: CB14
+        {false, 4, 1000000, 393},  // CA14
+        {true, 3, v1, 384},        // CA23
+        {true, 7, v2, 488},        // CB24
+        {true, 2, v1 + 5000, 244}, // CB22
+        {false, 0, 0, 0},          // no child, no column
     };
     for (const Case &c : cases)
         EXPECT_EQ(amount(c.single, c.children, c.income), c.expected)
@@ -53,9 +62,9 @@ TEST_F(Amounts, ValuesOfTheFileWithDefaultsForEmptyOnes) {
     workOnServer();
     writeBytes(server + "/Vozadazuv.set",
                "[SETARI]\r\nV1=100.5\r\nV2= 200 \r\nCA11=50.9\r\nCB11=\r\nCA21=abc\r\nCB14=7\r\n");
-    EXPECT_EQ(amount(false, 1, 1005000), 50);  // whole part of 50.9, income equal to V1
-    EXPECT_EQ(amount(false, 1, 1005001), 90);  // CB11 empty: default
-    EXPECT_EQ(amount(true, 1, 0), 128);        // not a number: default
+    EXPECT_EQ(amount(false, 1, 1005000), 50); // whole part of 50.9, income equal to V1
+    EXPECT_EQ(amount(false, 1, 1005001), 90); // CB11 empty: default
+    EXPECT_EQ(amount(true, 1, 0), 128);       // not a number: default
     EXPECT_EQ(amount(false, 9, 2000000), 7);
     EXPECT_EQ(amount(false, 9, 2000001), 0);
     const AmountTable t = AmountTable::fromSettings();
@@ -75,11 +84,11 @@ TEST_F(Amounts, KvtctlAmount) {
         return p.exitCode();
     };
     QByteArray out;
-    EXPECT_EQ(run({"amount", "--data", server, "--single-parent", "no", "--children", "5", "--income", "300.0000"},
-                  &out), 0);
+    EXPECT_EQ(
+        run({"amount", "--data", server, "--single-parent", "no", "--children", "5", "--income", "300.0000"}, &out), 0);
     EXPECT_EQ(out, "400\n");
-    EXPECT_EQ(run({"amount", "--data", server, "--single-parent", "yes", "--children", "1", "--income", "239.21"},
-                  &out), 0);
+    EXPECT_EQ(
+        run({"amount", "--data", server, "--single-parent", "yes", "--children", "1", "--income", "239.21"}, &out), 0);
     EXPECT_EQ(out, "128\n");
     EXPECT_EQ(run({"amount", "--data", server, "--single-parent", "maybe", "--children", "1", "--income", "1"}), 2);
     EXPECT_EQ(run({"amount", "--data", server, "--single-parent", "no", "--children", "x", "--income", "1"}), 2);

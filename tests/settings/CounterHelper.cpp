@@ -2,9 +2,9 @@
 // Usage: settings_counter_helper DATA_DIR KEY N GO_FILE
 // It first creates DATA_DIR/ready-<pid> and waits for GO_FILE, so that the
 // processes a test starts begin together.
-#include "settings/Settings.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Counters of section INDEX: take next, peek, set; bad values; two processes.
-#include "settings/Settings.h"
-#include "platform/Error.h"
 #include "SettingsFixture.h"
+#include "platform/Error.h"
+#include "settings/Settings.h"
 #include "tests/TestFiles.h"
 
 #include <QFileInfo>

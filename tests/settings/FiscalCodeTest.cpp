@@ -8,16 +8,32 @@
 using kvt::settings::fiscalCodeValid;
 
 TEST(FiscalCode, Table) {
-    struct Case { const char *text; bool valid; };
+    struct Case {
+        const char *text;
+        bool valid;
+    };
     const Case cases[] = {
-        {"18547290", true},   {"RO18547290", true}, {" RO 18547290 ", true}, {"124", true},
-        {"12345674", true},   {"1234567897", true}, {"185472", true},        {"9876544", true},
-        {"18547291", false},  // wrong control digit
-        {"", false},          {"1", false},         {"19", false},           // too short
-        {"12345678901", false},                                             // 11 digits
-        {"2147483648", false}, {"9999999994", false},                       // above 2147483647
-        {"ABCDEFG", false},   {"RO", false},        {"RO12A4", false},       {"-124", false},
-        {"+124", false},      {"12 4", false},
+        {"18547290", true},
+        {"RO18547290", true},
+        {" RO 18547290 ", true},
+        {"124", true},
+        {"12345674", true},
+        {"1234567897", true},
+        {"185472", true},
+        {"9876544", true},
+        {"18547291", false}, // wrong control digit
+        {"", false},
+        {"1", false},
+        {"19", false},          // too short
+        {"12345678901", false}, // 11 digits
+        {"2147483648", false},
+        {"9999999994", false}, // above 2147483647
+        {"ABCDEFG", false},
+        {"RO", false},
+        {"RO12A4", false},
+        {"-124", false},
+        {"+124", false},
+        {"12 4", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(fiscalCodeValid(c.text), c.valid) << c.text;

@@ -1,6 +1,6 @@
 // The administrator password's scramble and the unlock decisions.
-#include "platform/AnsiText.h"
 #include "settings/Password.h"
+#include "platform/AnsiText.h"
 #include "platform/Registry.h"
 
 #include <QProcess>
@@ -11,11 +11,11 @@ using namespace kvt::settings;
 
 TEST(Scramble, GeneratorDrawsAsDescribed) {
     LcgRandom r(0);
-    EXPECT_EQ(r.next(30), 0u);  // seed 1: high half of 30 is 0
+    EXPECT_EQ(r.next(30), 0u); // seed 1: high half of 30 is 0
     EXPECT_EQ(r.seed(), 1u);
-    EXPECT_EQ(r.next(0), 0u);   // still advances the seed
+    EXPECT_EQ(r.next(0), 0u); // still advances the seed
     EXPECT_EQ(r.seed(), 134775814u);
-    LcgRandom big(0xFFFFFFFFu);  // wraps modulo 2^32
+    LcgRandom big(0xFFFFFFFFu); // wraps modulo 2^32
     big.next(1);
     EXPECT_EQ(big.seed(), quint32(0xFFFFFFFFull * 134775813ull + 1ull));
 }
@@ -59,9 +59,9 @@ TEST(Scramble, StoredFormSurvivesTheRegistryFile) {
     QTemporaryDir dir;
     qputenv("KVT_REGISTRY", dir.filePath("registry.ini").toLocal8Bit());
     const QStringList passwords = {
-        "a b c d 12",  // scrambles to a text starting with a blank
-        "parola ",     // the last character stays last: ends with a blank
-        "pw1",         // holds a byte Windows-1250 leaves undefined
+        "a b c d 12", // scrambles to a text starting with a blank
+        "parola ",    // the last character stays last: ends with a blank
+        "pw1",        // holds a byte Windows-1250 leaves undefined
         "\"quoted\"", QString::fromUtf8("Şeful ţării"), "x",
     };
     EXPECT_TRUE(scrambleBytes("a b c d 12").startsWith(' '));
@@ -72,7 +72,8 @@ TEST(Scramble, StoredFormSurvivesTheRegistryFile) {
     for (const QString &pw : passwords) {
         kvt::platform::registryWrite("Erori", scramble(pw));
         EXPECT_TRUE(passwordMatches(pw, kvt::platform::registryRead("Erori"))) << pw.toStdString();
-        EXPECT_EQ(kvt::platform::toAnsi(kvt::platform::registryRead("Erori")), scrambleBytes(kvt::platform::toAnsi(pw))) << pw.toStdString();
+        EXPECT_EQ(kvt::platform::toAnsi(kvt::platform::registryRead("Erori")), scrambleBytes(kvt::platform::toAnsi(pw)))
+            << pw.toStdString();
     }
     qunsetenv("KVT_REGISTRY");
 }

@@ -2,9 +2,9 @@
 // and fall-backs, save with its checks, the backup and server folders.
 #include "tests/TempHome.h"
 
+#include "platform/Interaction.h"
 #include "settings/Settings.h"
 #include "settings/SettingsForm.h"
-#include "platform/Interaction.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +99,12 @@ TEST_F(SettingsFormTest, RefusedSavesWriteNothing) {
         const char *balloon;
         const char *control;
     } cases[] = {
-        {"V1 above V2", [](SettingsFields &f) { f.v1 = "700"; f.v2 = "600"; }, "Valoare incorecta!", "V2"},
+        {"V1 above V2",
+         [](SettingsFields &f) {
+             f.v1 = "700";
+             f.v2 = "600";
+         },
+         "Valoare incorecta!", "V2"},
         {"bad fiscal code", [](SettingsFields &f) { f.cui = "12345"; }, "CUI incorect!", "CUI"},
         {"amount not a number", [](SettingsFields &f) { f.amounts["CB13"] = ""; }, "Valoare incorecta!", "CB13"},
         {"voucher not a number", [](SettingsFields &f) { f.tsg = "x"; }, "Valoare incorecta!", "TSG"},
@@ -189,7 +194,8 @@ TEST_F(SettingsFormTest, ServerFolderChecks) {
 
     EXPECT_EQ(chooseServerFolder(fields), FormOutcome::Stay);
     EXPECT_EQ(script.messages.last().title, "Conectare server");
-    EXPECT_EQ(script.messages.last().text, "\rBaza de date " + withPayments + "\rNU este corecta!\rVerificati ce ati ales!");
+    EXPECT_EQ(script.messages.last().text,
+              "\rBaza de date " + withPayments + "\rNU este corecta!\rVerificati ce ati ales!");
     EXPECT_EQ(readLocalSetting("CONST", "SERVER"), "");
 
     EXPECT_EQ(chooseServerFolder(fields), FormOutcome::EndProgram);

@@ -1,8 +1,8 @@
 // Which copy of Vozadazuv.set a key lives in.
-#include "platform/IniFile.h"
 #include "settings/Settings.h"
-#include "settings/SettingKeys.h"
 #include "SettingsFixture.h"
+#include "platform/IniFile.h"
+#include "settings/SettingKeys.h"
 #include "tests/TestFiles.h"
 
 #include <QFileInfo>
@@ -33,10 +33,10 @@ TEST_F(SettingsRouting, ServerAndMemoPassStayLocalEverythingElseIsShared) {
     writeSetting("SETARI", "PRIMAR", "ION");
     writeSetting("CONST", "UP7", "DA");
 
-    EXPECT_EQ(readSetting("CONST", "SERVER"), "/srv/kvt");       // always the local file
+    EXPECT_EQ(readSetting("CONST", "SERVER"), "/srv/kvt"); // always the local file
     EXPECT_EQ(kvt::platform::IniFile::read(serverFile, "CONST", "SERVER"), "wrong");
-    EXPECT_EQ(readLocalSetting("CONST", "MEMOPASS"), "DA");      // written locally ...
-    EXPECT_EQ(readSetting("CONST", "MEMOPASS"), "SERVER");       // ... read from the data folder
+    EXPECT_EQ(readLocalSetting("CONST", "MEMOPASS"), "DA"); // written locally ...
+    EXPECT_EQ(readSetting("CONST", "MEMOPASS"), "SERVER");  // ... read from the data folder
     EXPECT_EQ(kvt::platform::IniFile::read(serverFile, "SETARI", "PRIMAR"), "ION");
     EXPECT_EQ(kvt::platform::IniFile::read(serverFile, "CONST", "UP7"), "DA");
     EXPECT_EQ(readLocalSetting("SETARI", "PRIMAR"), "");
@@ -65,13 +65,14 @@ TEST_F(SettingsRouting, FileNameIsFoundWhateverItsCase) {
 }
 
 TEST(SettingKeys, DefaultsOfTheKeyTable) {
-    struct Case { const char *section, *key, *value; };
+    struct Case {
+        const char *section, *key, *value;
+    };
     const Case cases[] = {
-        {"SETARI", "V1", "239.21"}, {"SETARI", "V2", "633.9"},  {"SETARI", "CA11", "99"},
-        {"SETARI", "CA14", "393"},  {"setari", "cb12", "180"},  {"SETARI", "CB14", "359"},
-        {"SETARI", "CA21", "128"},  {"SETARI", "CA24", "512"},  {"SETARI", "CB21", "122"},
-        {"SETARI", "CB24", "488"},  {"SETARI", "TSGVAL", "100"}, {"INDEX", "Versiune", "1"},
-        {"INDEX", "IDDEC", "1"},    {"SETARI", "PRIMAR", ""},    {"NIMIC", "X", ""},
+        {"SETARI", "V1", "239.21"}, {"SETARI", "V2", "633.9"}, {"SETARI", "CA11", "99"},    {"SETARI", "CA14", "393"},
+        {"setari", "cb12", "180"},  {"SETARI", "CB14", "359"}, {"SETARI", "CA21", "128"},   {"SETARI", "CA24", "512"},
+        {"SETARI", "CB21", "122"},  {"SETARI", "CB24", "488"}, {"SETARI", "TSGVAL", "100"}, {"INDEX", "Versiune", "1"},
+        {"INDEX", "IDDEC", "1"},    {"SETARI", "PRIMAR", ""},  {"NIMIC", "X", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(settingDefault(c.section, c.key), c.value) << c.section << "/" << c.key;

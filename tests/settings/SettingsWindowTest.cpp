@@ -1,22 +1,22 @@
 // The settings form, the password prompt and the new-password dialog as widgets.
 #include "tests/TempHome.h"
 
-#include "settings/Settings.h"
-#include "settings/forms/NewPasswordDialog.h"
-#include "settings/forms/SettingsWindow.h"
-#include "settings/forms/PasswordPrompt.h"
 #include "platform/AppState.h"
 #include "platform/Interaction.h"
+#include "settings/Settings.h"
+#include "settings/forms/NewPasswordDialog.h"
+#include "settings/forms/PasswordPrompt.h"
+#include "settings/forms/SettingsWindow.h"
+#include "shell/forms/AboutDialog.h"
 #include "shell/forms/AppForms.h"
-#include "widgets/Balloon.h"
-#include "widgets/MessageDialog.h"
-#include "widgets/MainWindowHooks.h"
+#include "shell/forms/MainWindow.h"
 #include "shell/forms/ReportMenu.h"
 #include "shell/forms/StartupWindow.h"
-#include "shell/forms/AboutDialog.h"
-#include "shell/forms/MainWindow.h"
-#include "widgets/ProgressWindow.h"
 #include "store/dbf/DbfFile.h"
+#include "widgets/Balloon.h"
+#include "widgets/MainWindowHooks.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/ProgressWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>

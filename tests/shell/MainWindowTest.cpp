@@ -2,22 +2,22 @@
 // the start-up window.
 #include "tests/TempHome.h"
 
-#include "settings/Settings.h"
-#include "settings/forms/NewPasswordDialog.h"
-#include "settings/forms/SettingsWindow.h"
-#include "settings/forms/PasswordPrompt.h"
 #include "platform/AppState.h"
 #include "platform/Interaction.h"
+#include "settings/Settings.h"
+#include "settings/forms/NewPasswordDialog.h"
+#include "settings/forms/PasswordPrompt.h"
+#include "settings/forms/SettingsWindow.h"
+#include "shell/forms/AboutDialog.h"
 #include "shell/forms/AppForms.h"
-#include "widgets/Balloon.h"
-#include "widgets/MessageDialog.h"
-#include "widgets/MainWindowHooks.h"
+#include "shell/forms/MainWindow.h"
 #include "shell/forms/ReportMenu.h"
 #include "shell/forms/StartupWindow.h"
-#include "shell/forms/AboutDialog.h"
-#include "shell/forms/MainWindow.h"
-#include "widgets/ProgressWindow.h"
 #include "store/dbf/DbfFile.h"
+#include "widgets/Balloon.h"
+#include "widgets/MainWindowHooks.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/ProgressWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -49,7 +49,6 @@ void afterProgramEnd() {
 
 } // namespace
 
-
 class MainWindowTest : public ::testing::Test {
 protected:
     TempHome home;
@@ -57,9 +56,7 @@ protected:
     MainWindow main;
 
     void TearDown() override { mainWindowHooks() = MainWindowHooks(); }
-    QList<bool> lockedButtons() {
-        return {main.MBut1->isEnabled(), main.MBut2->isEnabled(), main.MBut3->isEnabled()};
-    }
+    QList<bool> lockedButtons() { return {main.MBut1->isEnabled(), main.MBut2->isEnabled(), main.MBut3->isEnabled()}; }
 };
 
 TEST_F(MainWindowTest, StripShowsTheSixButtons) {
@@ -67,9 +64,12 @@ TEST_F(MainWindowTest, StripShowsTheSixButtons) {
         QToolButton *button;
         const char *caption, *hint;
     } buttons[] = {
-        {main.MBut1, "Cereri/Anchete", "Cereri si anchete."},       {main.MBut2, "Liste / Raport", "Diverse rapoarte."},
-        {main.MButAdm, "Administrare", "Administrare program."},    {main.MBut3, "Salvare", "Salvare sau restaurare date."},
-        {main.ToolButton3, "Despre...", "Date despre program."},     {main.ToolButton1, "Iesire", "Inchide programul."},
+        {main.MBut1, "Cereri/Anchete", "Cereri si anchete."},
+        {main.MBut2, "Liste / Raport", "Diverse rapoarte."},
+        {main.MButAdm, "Administrare", "Administrare program."},
+        {main.MBut3, "Salvare", "Salvare sau restaurare date."},
+        {main.ToolButton3, "Despre...", "Date despre program."},
+        {main.ToolButton1, "Iesire", "Inchide programul."},
     };
     int previousX = -1;
     main.show();
@@ -185,7 +185,6 @@ TEST(ReportMenu, EveryEntryInOrderDisabledUntilItHasAnAction) {
     EXPECT_EQ(runs, 1);
     setReportAction("Borderouri Dispozitii", nullptr);
 }
-
 
 TEST(StartupWindow, RunsTheSequenceAndShowsTheMainWindow) {
     TempHome home;

@@ -2,9 +2,9 @@
 // tables, counters, registry, trace switch and compaction.
 #include "tests/TempHome.h"
 
-#include "settings/Settings.h"
 #include "platform/AppState.h"
 #include "platform/Interaction.h"
+#include "settings/Settings.h"
 #include "shell/StartupSequence.h"
 #include "store/dbf/DbfFile.h"
 
@@ -24,9 +24,7 @@ struct RecordingView : shell::StartupView {
     void showVersion(const QString &v) override { version = v; }
 };
 
-QString dataFile(const QString &name) {
-    return store::findFileCaseInsensitive(platform::Folders::dataFolder(), name);
-}
+QString dataFile(const QString &name) { return store::findFileCaseInsensitive(platform::Folders::dataFolder(), name); }
 
 void startUp(const QStringList &arguments, RecordingView &view) {
     shell::runPreparation(arguments, view);
@@ -44,9 +42,7 @@ void addDeletedApplication() {
     table.setDeleted(recno, true);
 }
 
-int applicationRecords() {
-    return store::DbfTable::open(dataFile(QStringLiteral("Cereri.dbf"))).recordCount();
-}
+int applicationRecords() { return store::DbfTable::open(dataFile(QStringLiteral("Cereri.dbf"))).recordCount(); }
 
 } // namespace
 
@@ -55,11 +51,12 @@ TEST(StartParameter, WholeNumbersOnly) {
         QStringList arguments;
         const char *expected;
     } cases[] = {
-        {{}, ""},           {{"abc"}, ""},  {{"-1000"}, ""}, {{"007"}, "7"},
-        {{"42", "x"}, "42"}, {{"-5"}, "-5"}, {{"12abc"}, ""}, {{""}, ""},
+        {{}, ""},       {{"abc"}, ""},   {{"-1000"}, ""}, {{"007"}, "7"}, {{"42", "x"}, "42"},
+        {{"-5"}, "-5"}, {{"12abc"}, ""}, {{""}, ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(shell::startParameter(c.arguments), QLatin1String(c.expected)) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(shell::startParameter(c.arguments), QLatin1String(c.expected))
+            << c.arguments.join(u' ').toStdString();
 }
 
 TEST(Startup, EmptyProgramFolderGetsEverything) {
@@ -200,8 +197,9 @@ TEST_F(ServerFolder, IncompleteFolderIsRefusedAndWorkGoesOnLocally) {
     ASSERT_EQ(script.messages.size(), 1);
     const auto &m = script.messages.first();
     EXPECT_EQ(m.title, "Conectare server");
-    EXPECT_EQ(m.text, "Baza de date " + server +
-                          "\rNU este accesibila sau este incompleta!\rVerificati conexiunea si baza si reporniti programul!");
+    EXPECT_EQ(m.text,
+              "Baza de date " + server +
+                  "\rNU este accesibila sau este incompleta!\rVerificati conexiunea si baza si reporniti programul!");
     EXPECT_EQ(m.kind, KindEroare);
     EXPECT_EQ(m.buttons, ButtonOK);
 }

@@ -2,22 +2,22 @@
 // window and balloon.
 #include "tests/TempHome.h"
 
-#include "settings/Settings.h"
-#include "settings/forms/NewPasswordDialog.h"
-#include "settings/forms/SettingsWindow.h"
-#include "settings/forms/PasswordPrompt.h"
 #include "platform/AppState.h"
 #include "platform/Interaction.h"
+#include "settings/Settings.h"
+#include "settings/forms/NewPasswordDialog.h"
+#include "settings/forms/PasswordPrompt.h"
+#include "settings/forms/SettingsWindow.h"
+#include "shell/forms/AboutDialog.h"
 #include "shell/forms/AppForms.h"
-#include "widgets/Balloon.h"
-#include "widgets/MessageDialog.h"
-#include "widgets/MainWindowHooks.h"
+#include "shell/forms/MainWindow.h"
 #include "shell/forms/ReportMenu.h"
 #include "shell/forms/StartupWindow.h"
-#include "shell/forms/AboutDialog.h"
-#include "shell/forms/MainWindow.h"
-#include "widgets/ProgressWindow.h"
 #include "store/dbf/DbfFile.h"
+#include "widgets/Balloon.h"
+#include "widgets/MainWindowHooks.h"
+#include "widgets/MessageDialog.h"
+#include "widgets/ProgressWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -88,7 +88,7 @@ TEST(MessageDialog, CaptionAndColoursFollowTheKind) {
         const char *caption;
         QRgb from, to, face;
     } cases[] = {
-        {0, "Atentie !", 0xB7B18A, 0x383623, 0x2C291B}, {1, "Eroare", 0xFFD5D5, 0xFF0000, 0xFF0000},
+        {0, "Atentie !", 0xB7B18A, 0x383623, 0x2C291B},  {1, "Eroare", 0xFFD5D5, 0xFF0000, 0xFF0000},
         {2, "Informatie", 0xE1DEFA, 0x0000BB, 0x0000FF}, {3, "Confirmare", 0x81A2D3, 0x365F9C, 0x3966A8},
         {9, "Eroare", 0xFFD5D5, 0xFF0000, 0xFF0000},
     };

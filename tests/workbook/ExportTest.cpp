@@ -2,10 +2,10 @@
 // placeholders, amounts, copied data rows and their totals, saving and showing.
 #include "Sheets.h"
 
-#include "reports/ExpXlsOle.h"
-#include "reports/ExportXlsModel.h"
 #include "platform/Folders.h"
 #include "platform/Interaction.h"
+#include "reports/ExpXlsOle.h"
+#include "reports/ExportXlsModel.h"
 #include "store/engine/Database.h"
 #include "store/engine/Query.h"
 
@@ -42,9 +42,14 @@ protected:
         ASSERT_TRUE(dir.isValid());
         platform::Folders::setProgramFolder(dir.path());
         table = dir.filePath(QStringLiteral("Lista.dbf"));
-        exec(QStringLiteral("CREATE TABLE \"%1\" (NUME CHAR(30), SUMA DECIMAL(8,2), DATAN DATE, NRCOPII DECIMAL(2,0))").arg(table));
-        exec(QStringLiteral("INSERT INTO \"%1\" (NUME, SUMA, DATAN, NRCOPII) VALUES (\"POP ION\", 150.5, \"01.02.2020\", 2)").arg(table));
-        exec(QStringLiteral("INSERT INTO \"%1\" (NUME, SUMA, DATAN, NRCOPII) VALUES (\"IONESCU ANA\", 0, \"15.01.2024\", 0)").arg(table));
+        exec(QStringLiteral("CREATE TABLE \"%1\" (NUME CHAR(30), SUMA DECIMAL(8,2), DATAN DATE, NRCOPII DECIMAL(2,0))")
+                 .arg(table));
+        exec(QStringLiteral(
+                 "INSERT INTO \"%1\" (NUME, SUMA, DATAN, NRCOPII) VALUES (\"POP ION\", 150.5, \"01.02.2020\", 2)")
+                 .arg(table));
+        exec(QStringLiteral(
+                 "INSERT INTO \"%1\" (NUME, SUMA, DATAN, NRCOPII) VALUES (\"IONESCU ANA\", 0, \"15.01.2024\", 0)")
+                 .arg(table));
         exec(QStringLiteral("INSERT INTO \"%1\" (NUME, SUMA) VALUES (\"RUS MIHAI\", 200)").arg(table));
         templ = dir.filePath(QStringLiteral("Lista.xls"));
         writeWorkbook(templ, kTemplate);
@@ -101,10 +106,13 @@ TEST_F(Exporters, ModelFillsNumberedRowsUnderHeadersAndTheTotalCoversThem) {
     EXPECT_EQ(rows[1][0], QVariant(QStringLiteral("nr. 12 din [DispData]")));
     EXPECT_EQ(rows[2][0], QVariant(QStringLiteral("A [Titlu] si [titlu]")));
     EXPECT_EQ(rows[2][2], QVariant(QStringLiteral("[Titlu]!"))); // a formula keeps its formula
-    const QString none; // an emptied cell
-    EXPECT_EQ(rows[4], (Row{1.0, QStringLiteral("RUS MIHAI"), 200.0, 0.0, 0.0, QStringLiteral("X"), QStringLiteral("#INCETARE"), none}));
-    EXPECT_EQ(rows[5], (Row{2.0, QStringLiteral("POP ION"), 150.5, 43862.0, 2.0, QStringLiteral("X"), QStringLiteral("#INCETARE"), none}));
-    EXPECT_EQ(rows[6], (Row{3.0, QStringLiteral("IONESCU ANA"), 0.0, 45306.0, 0.0, QStringLiteral("X"), QStringLiteral("#INCETARE"), none}));
+    const QString none;                                          // an emptied cell
+    EXPECT_EQ(rows[4], (Row{1.0, QStringLiteral("RUS MIHAI"), 200.0, 0.0, 0.0, QStringLiteral("X"),
+                            QStringLiteral("#INCETARE"), none}));
+    EXPECT_EQ(rows[5], (Row{2.0, QStringLiteral("POP ION"), 150.5, 43862.0, 2.0, QStringLiteral("X"),
+                            QStringLiteral("#INCETARE"), none}));
+    EXPECT_EQ(rows[6], (Row{3.0, QStringLiteral("IONESCU ANA"), 0.0, 45306.0, 0.0, QStringLiteral("X"),
+                            QStringLiteral("#INCETARE"), none}));
     EXPECT_EQ(rows[7], (Row{QStringLiteral("TOTAL"), none, 350.5, none, none, none, 350.5, none}));
     EXPECT_EQ(rows[8], (Row{none, none, none, none, none, none, none, none}));
 
@@ -144,8 +152,9 @@ TEST_F(Exporters, EmptyResultRemovesTheDataRowOnlyInTheModel) {
     ole.ExportDataSet(q);
     ole.CloseModel(false);
     const QList<Row> rows = sheet(ole.workFile(), 6, 8);
-    EXPECT_EQ(rows[4], (Row{QStringLiteral("%NRCRT"), QStringLiteral("#NUME"), QStringLiteral("#suma "), QStringLiteral("#DATAN"),
-                            QStringLiteral("#NRCOPII"), QStringLiteral("X"), QStringLiteral("#INCETARE"), QString()}));
+    EXPECT_EQ(rows[4], (Row{QStringLiteral("%NRCRT"), QStringLiteral("#NUME"), QStringLiteral("#suma "),
+                            QStringLiteral("#DATAN"), QStringLiteral("#NRCOPII"), QStringLiteral("X"),
+                            QStringLiteral("#INCETARE"), QString()}));
     EXPECT_EQ(rows[5][0], QVariant(QStringLiteral("TOTAL")));
 }
 
@@ -182,9 +191,12 @@ TEST_F(Exporters, OleFillsTheFirstMarkedRowAndLeavesZerosEmpty) {
     EXPECT_EQ(rows[0][2], QVariant(2.5));
     EXPECT_EQ(rows[1][0], QVariant(QStringLiteral("nr. 7/2024 din [DispData]")));
     EXPECT_EQ(rows[2][1], QVariant(5.0));
-    EXPECT_EQ(rows[4], (Row{1.0, QStringLiteral("RUS MIHAI"), 200.0, none, none, QStringLiteral("X"), QStringLiteral("#INCETARE"), none}));
-    EXPECT_EQ(rows[5], (Row{2.0, QStringLiteral("POP ION"), 150.5, 43862.0, 2.0, QStringLiteral("X"), QStringLiteral("#INCETARE"), none}));
-    EXPECT_EQ(rows[6], (Row{3.0, QStringLiteral("IONESCU ANA"), none, 45306.0, none, QStringLiteral("X"), QStringLiteral("#INCETARE"), none}));
+    EXPECT_EQ(rows[4], (Row{1.0, QStringLiteral("RUS MIHAI"), 200.0, none, none, QStringLiteral("X"),
+                            QStringLiteral("#INCETARE"), none}));
+    EXPECT_EQ(rows[5], (Row{2.0, QStringLiteral("POP ION"), 150.5, 43862.0, 2.0, QStringLiteral("X"),
+                            QStringLiteral("#INCETARE"), none}));
+    EXPECT_EQ(rows[6], (Row{3.0, QStringLiteral("IONESCU ANA"), none, 45306.0, none, QStringLiteral("X"),
+                            QStringLiteral("#INCETARE"), none}));
     EXPECT_EQ(rows[7][2], QVariant(350.5));
     EXPECT_EQ(rows[8][0], QVariant(QStringLiteral("Copii")));
     EXPECT_EQ(rows[9], (Row{1.0, QStringLiteral("POP ION"), none, none, none, none, none, none}));
@@ -214,7 +226,8 @@ TEST_F(Exporters, MissingTemplateLeavesTheModelClosed) {
                   model.OpenModel(templ);
                   model.SaveModel(false, dir.filePath(QStringLiteral("copie.xls")));
               }),
-              QStringLiteral("The file %1 exists already; it is not overwritten").arg(dir.filePath(QStringLiteral("copie.xls"))));
+              QStringLiteral("The file %1 exists already; it is not overwritten")
+                  .arg(dir.filePath(QStringLiteral("copie.xls"))));
     EXPECT_FALSE(model.fileOpen());
 }
 
@@ -239,7 +252,8 @@ TEST_F(Exporters, KvtctlFillsATemplate) {
     EXPECT_EQ(rows[6][6], QVariant(350.5));
 
     QProcess bad;
-    bad.start(QStringLiteral(KVTCTL_PATH), {"xls-fill", "--data", dir.path(), templ, out, "--sql", sql, "--number", "#T=1.23456"});
+    bad.start(QStringLiteral(KVTCTL_PATH),
+              {"xls-fill", "--data", dir.path(), templ, out, "--sql", sql, "--number", "#T=1.23456"});
     ASSERT_TRUE(bad.waitForFinished(60000));
     EXPECT_EQ(bad.exitCode(), 2);
 }

@@ -2,8 +2,8 @@
 // Small workbooks for the tests, written as flat OpenDocument (.fods) text and
 // turned into real .xls / .xlsx files by the engine itself; and LibreOffice's
 // own reading of a saved file (soffice --convert-to csv).
-#include "tests/OfficeConvert.h"
 #include "platform/Error.h"
+#include "tests/OfficeConvert.h"
 #include "workbook/Workbook.h"
 
 #include <QFile>
@@ -27,7 +27,9 @@ namespace kvt::test {
 using SheetRows = QList<QStringList>;
 
 inline QString xmlEscape(QString s) {
-    return s.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;")).replace(u'"', QStringLiteral("&quot;"));
+    return s.replace(u'&', QStringLiteral("&amp;"))
+        .replace(u'<', QStringLiteral("&lt;"))
+        .replace(u'"', QStringLiteral("&quot;"));
 }
 
 // "=SUM(C8:C9)" -> "of:=SUM([.C8:.C9])" (plain cell references only).
@@ -39,7 +41,8 @@ inline QString odfFormula(const QString &formula) {
     while (it.hasNext()) {
         const auto m = it.next();
         out += formula.mid(last, m.capturedStart() - last);
-        out += QStringLiteral("[.") + m.captured(1) + (m.captured(3).isEmpty() ? QString() : QStringLiteral(":.") + m.captured(3)) + u']';
+        out += QStringLiteral("[.") + m.captured(1) +
+               (m.captured(3).isEmpty() ? QString() : QStringLiteral(":.") + m.captured(3)) + u']';
         last = m.capturedEnd();
     }
     out += formula.mid(last);
@@ -55,15 +58,23 @@ inline QString fodsSheet(const QString &name, const SheetRows &rows) {
             if (cell.isEmpty())
                 xml += QStringLiteral("<table:table-cell/>");
             else if (kind == QLatin1String("t:"))
-                xml += QStringLiteral("<table:table-cell office:value-type=\"string\"><text:p>%1</text:p></table:table-cell>").arg(xmlEscape(body));
+                xml += QStringLiteral(
+                           "<table:table-cell office:value-type=\"string\"><text:p>%1</text:p></table:table-cell>")
+                           .arg(xmlEscape(body));
             else if (kind == QLatin1String("s:"))
-                xml += QStringLiteral("<table:table-cell table:style-name=\"cedate\" office:value-type=\"string\"><text:p>%1</text:p></table:table-cell>").arg(xmlEscape(body));
+                xml += QStringLiteral("<table:table-cell table:style-name=\"cedate\" "
+                                      "office:value-type=\"string\"><text:p>%1</text:p></table:table-cell>")
+                           .arg(xmlEscape(body));
             else if (kind == QLatin1String("n:"))
                 xml += QStringLiteral("<table:table-cell office:value-type=\"float\" office:value=\"%1\"/>").arg(body);
             else if (kind == QLatin1String("d:"))
-                xml += QStringLiteral("<table:table-cell table:style-name=\"cedate\" office:value-type=\"float\" office:value=\"%1\"/>").arg(body);
+                xml += QStringLiteral("<table:table-cell table:style-name=\"cedate\" office:value-type=\"float\" "
+                                      "office:value=\"%1\"/>")
+                           .arg(body);
             else if (kind == QLatin1String("f:"))
-                xml += QStringLiteral("<table:table-cell table:formula=\"%1\" office:value-type=\"float\" office:value=\"0\"/>").arg(xmlEscape(odfFormula(body)));
+                xml += QStringLiteral(
+                           "<table:table-cell table:formula=\"%1\" office:value-type=\"float\" office:value=\"0\"/>")
+                           .arg(xmlEscape(odfFormula(body)));
             else
                 ADD_FAILURE() << "bad test cell " << cell.toStdString();
         }
@@ -85,7 +96,8 @@ inline void writeFods(const QString &path, const QList<QPair<QString, SheetRows>
         "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">\n"
         "<office:automatic-styles>\n"
         "<number:date-style style:name=\"N1\"><number:day number:style=\"long\"/><number:text>.</number:text>"
-        "<number:month number:style=\"long\"/><number:text>.</number:text><number:year number:style=\"long\"/></number:date-style>\n"
+        "<number:month number:style=\"long\"/><number:text>.</number:text><number:year "
+        "number:style=\"long\"/></number:date-style>\n"
         "<style:style style:name=\"cedate\" style:family=\"table-cell\" style:data-style-name=\"N1\"/>\n"
         "</office:automatic-styles>\n"
         "<office:body><office:spreadsheet>\n");
@@ -116,8 +128,8 @@ inline void writeWorkbook(const QString &path, const SheetRows &rows) {
 // (a separate soffice run with its own profile, not the engine's office).
 inline QStringList sofficeCsv(const QString &file, const QString &workDir) {
     const QString outDir = workDir + QStringLiteral("/csv");
-    const QString failure = kvt::test::convertWithOffice(QStringLiteral("soffice"), workDir + QStringLiteral("/convert-profile"),
-                                                          kvt::test::kCsv, outDir, {file});
+    const QString failure = kvt::test::convertWithOffice(
+        QStringLiteral("soffice"), workDir + QStringLiteral("/convert-profile"), kvt::test::kCsv, outDir, {file});
     if (!failure.isEmpty()) {
         ADD_FAILURE() << "soffice --convert-to failed: " << failure.toStdString();
         return {};

@@ -37,15 +37,24 @@ struct Shipped {
 };
 
 const Shipped kWorkbooks[] = {
-    {"DispModU", "DispModU.xls", true},        {"FisaC", "FisaC.xls", true},
-    {"BordDisp", "BordDisp.xls", true},        {"Anexa3A", "Anexa3A.xls", true},
-    {"Anexa3", "Anexa3.xls", true},            {"BMod", "BMod.xls", true},
-    {"BPlati", "BPlati.xls", true},            {"AncExp", "AncExp.xls", false},
-    {"CenTSG", "CenTSG.xls", false},           {"CereriExp", "CereriExp.xls", false},
-    {"CIExp", "CIExp.xls", false},             {"Elevi", "Elevi.xls", false},
-    {"Export", "Export.xls", false},           {"Lista18", "Lista18.xls", false},
-    {"ListaBenef", "ListaBenef.xls", false},   {"Tichete", "Tichete.xls", false},
-    {"Tichete2", "Tichete2.xls", false},       {"Tichete2021A", "Tichete2021A.xlsx", false},
+    {"DispModU", "DispModU.xls", true},
+    {"FisaC", "FisaC.xls", true},
+    {"BordDisp", "BordDisp.xls", true},
+    {"Anexa3A", "Anexa3A.xls", true},
+    {"Anexa3", "Anexa3.xls", true},
+    {"BMod", "BMod.xls", true},
+    {"BPlati", "BPlati.xls", true},
+    {"AncExp", "AncExp.xls", false},
+    {"CenTSG", "CenTSG.xls", false},
+    {"CereriExp", "CereriExp.xls", false},
+    {"CIExp", "CIExp.xls", false},
+    {"Elevi", "Elevi.xls", false},
+    {"Export", "Export.xls", false},
+    {"Lista18", "Lista18.xls", false},
+    {"ListaBenef", "ListaBenef.xls", false},
+    {"Tichete", "Tichete.xls", false},
+    {"Tichete2", "Tichete2.xls", false},
+    {"Tichete2021A", "Tichete2021A.xlsx", false},
     {"Tichete2021I", "Tichete2021I.xlsx", false},
 };
 
@@ -82,7 +91,8 @@ TEST_F(WorkbookTemplates, EveryKeyIsCarriedAsTheBuildMadeItAndWrittenUnchanged) 
             EXPECT_TRUE(bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) << "an OLE2 (BIFF8) workbook";
 
         // A report writes its template to a fresh work file of any name.
-        const QString out = path(QStringLiteral("Work0") + QLatin1String(w.file).mid(QLatin1String(w.file).indexOf(u'.')));
+        const QString out =
+            path(QStringLiteral("Work0") + QLatin1String(w.file).mid(QLatin1String(w.file).indexOf(u'.')));
         EXPECT_TRUE(WriteTemplate(QLatin1String(w.key), out));
         EXPECT_EQ(readBytes(out), bytes);
         EXPECT_FALSE(WriteTemplate(QLatin1String(w.key), out)) << "an existing file is left alone";
@@ -120,8 +130,8 @@ TEST_F(WorkbookTemplates, TheStartUpWritesItsSevenAfterTheRtfTemplatesAndNoRepor
 TEST_F(WorkbookTemplates, AnEditedAnnexIsReplacedAtTheNextStartAndOtherEditsSurvive) {
     WriteMissingTemplates(dir.path());
     const QByteArray edited("edited by the office");
-    for (const char *file : {"Anexa3.xls", "Anexa3A.xls", "BordDisp.xls", "DispModU.xls", "FisaC.xls", "BMod.xls",
-                             "BPlati.xls"})
+    for (const char *file :
+         {"Anexa3.xls", "Anexa3A.xls", "BordDisp.xls", "DispModU.xls", "FisaC.xls", "BMod.xls", "BPlati.xls"})
         writeBytes(path(QLatin1String(file)), edited);
     writeBytes(path("BModificare.xls"), "old name");
     writeBytes(path("BStabilire.xls"), "old name");

@@ -68,7 +68,8 @@ TEST(WorkbookEngine, EveryOperationNeedsAnOpenFile) {
     EXPECT_TRUE(book.isOpen());
     book.close();
     for (int i = 0; i < operations.size(); ++i)
-        EXPECT_EQ(errorOf(operations[i]), QStringLiteral("There is no open file")) << "operation " << i << " after close";
+        EXPECT_EQ(errorOf(operations[i]), QStringLiteral("There is no open file"))
+            << "operation " << i << " after close";
 }
 
 TEST(WorkbookEngine, ReadsAndWritesCellsKeepingTheirFormat) {
@@ -131,7 +132,8 @@ TEST(WorkbookEngine, ReadsAndWritesCellsKeepingTheirFormat) {
     book.open(xlsx);
     EXPECT_EQ(book.readBlock(2, 1, 2, 3), (QList<Row>{Row{QStringLiteral("ION"), 1.25, 45306.0}}));
     EXPECT_EQ(errorOf([&] { book.saveAs(dir.filePath(QStringLiteral("out.pdf"))); }),
-              QStringLiteral("The workbook cannot be saved as %1: unknown file type").arg(dir.filePath(QStringLiteral("out.pdf"))));
+              QStringLiteral("The workbook cannot be saved as %1: unknown file type")
+                  .arg(dir.filePath(QStringLiteral("out.pdf"))));
 }
 
 TEST(WorkbookEngine, InsertedRowCopiesGrowTheTotalAndDeletedRowsShrinkIt) {
@@ -224,7 +226,8 @@ QList<qint64> processesMentioning(const QString &text) {
         if (!ok || pid == QCoreApplication::applicationPid())
             continue;
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        if (cmdline.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(cmdline.readAll()).contains(text) && !processGone(pid))
+        if (cmdline.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(cmdline.readAll()).contains(text) &&
+            !processGone(pid))
             found << pid;
     }
     return found;
@@ -254,8 +257,8 @@ ChildOffice startChild(QProcess &child, const QString &workbookPath, const QStri
     env.insert(QStringLiteral("KVT_WORKBOOK_CHILD_FILE"), workbookPath);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=OfficeChild.DISABLED_Run")});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                                          QStringLiteral("--gtest_filter=OfficeChild.DISABLED_Run")});
     ChildOffice office;
     QElapsedTimer clock;
     clock.start();
@@ -289,7 +292,8 @@ TEST(OfficeChild, DISABLED_Run) {
     Workbook &book = *new Workbook;
     book.open(qEnvironmentVariable("KVT_WORKBOOK_CHILD_FILE"));
     ASSERT_EQ(book.cell(1, 1), QVariant(QStringLiteral("Nume")));
-    std::printf("office %lld %s\n", workbook::officeProcessId(), workbook::officeProfileFolder().toLocal8Bit().constData());
+    std::printf("office %lld %s\n", workbook::officeProcessId(),
+                workbook::officeProfileFolder().toLocal8Bit().constData());
     std::fflush(stdout);
     if (mode == QLatin1String("hold"))
         QThread::sleep(120); // killed long before
@@ -314,7 +318,8 @@ TEST(OfficeProcess, EndsWhenTheProgramIsKilledOrEnds) {
         if (mode == QLatin1String("exit")) {
             EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
         }
-        EXPECT_TRUE(waitUntilGone(office.officePid, 30000)) << mode.toStdString() << ": office " << office.officePid << " still runs";
+        EXPECT_TRUE(waitUntilGone(office.officePid, 30000))
+            << mode.toStdString() << ": office " << office.officePid << " still runs";
         EXPECT_TRUE(processesMentioning(office.profile).isEmpty()) << mode.toStdString();
         if (mode == QLatin1String("exit")) {
             EXPECT_FALSE(QFileInfo::exists(office.profile)) << "the profile is removed";
@@ -364,7 +369,8 @@ TEST(OfficeProcess, MissingOrBrokenOfficeGivesAClearError) {
         << missing.toStdString();
     qputenv("KVT_SOFFICE", "/bin/false");
     const QString broken = errorOf([&] { book.open(path); });
-    EXPECT_TRUE(broken.startsWith(QStringLiteral("LibreOffice stopped while starting (exit code 1)"))) << broken.toStdString();
+    EXPECT_TRUE(broken.startsWith(QStringLiteral("LibreOffice stopped while starting (exit code 1)")))
+        << broken.toStdString();
     EXPECT_FALSE(book.isOpen());
     qunsetenv("KVT_SOFFICE");
     book.open(path);

@@ -18,7 +18,8 @@ TEST(CaseLookup, UpperCaseFileAnswersToMixedCaseName) {
     DbfTable::create(folder + QStringLiteral("/CERERI.DBF"), {charField("NUME", 10)},
                      {{false, {QStringLiteral("ION")}}});
     EXPECT_EQ(findFileCaseInsensitive(folder, QStringLiteral("Cereri.dbf")), folder + QStringLiteral("/CERERI.DBF"));
-    EXPECT_EQ(resolvePathCaseInsensitive(folder + QStringLiteral("/cereri.Dbf")), folder + QStringLiteral("/CERERI.DBF"));
+    EXPECT_EQ(resolvePathCaseInsensitive(folder + QStringLiteral("/cereri.Dbf")),
+              folder + QStringLiteral("/CERERI.DBF"));
     EXPECT_TRUE(fileExistsCaseInsensitive(folder + QStringLiteral("/Cereri.dbf")));
     EXPECT_EQ(DbfTable::open(folder + QStringLiteral("/Cereri.dbf")).readAll()[0].values[0].toString(),
               QStringLiteral("ION"));
@@ -34,7 +35,8 @@ TEST(CaseLookup, UpperCaseFileAnswersToMixedCaseName) {
     EXPECT_FALSE(fileExistsCaseInsensitive(folder + QStringLiteral("/Anchete.dbf")));
 
     // Writing under the other spelling replaces the one table instead of making a second.
-    DbfTable::create(folder + QStringLiteral("/Cereri.dbf"), {charField("NUME", 10)}, {{false, {QStringLiteral("ANA")}}});
+    DbfTable::create(folder + QStringLiteral("/Cereri.dbf"), {charField("NUME", 10)},
+                     {{false, {QStringLiteral("ANA")}}});
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("CERERI.DBF")});
     EXPECT_EQ(DbfTable::open(folder + QStringLiteral("/CERERI.DBF")).readAll()[0].values[0].toString(),
               QStringLiteral("ANA"));
@@ -47,8 +49,8 @@ TEST(CaseLookup, ExactSpellingWinsAndNewFilesKeepTheirName) {
     writeBytes(folder + QStringLiteral("/AS.DBF"), "2");
     EXPECT_EQ(findFileCaseInsensitive(folder, QStringLiteral("AS.DBF")), folder + QStringLiteral("/AS.DBF"));
     EXPECT_EQ(findFileCaseInsensitive(folder, QStringLiteral("as.dbf")), folder + QStringLiteral("/as.dbf"));
-    EXPECT_TRUE(findFileCaseInsensitive(folder, QStringLiteral("As.Dbf")).endsWith(QStringLiteral("AS.DBF"),
-                                                                                   Qt::CaseInsensitive));
+    EXPECT_TRUE(findFileCaseInsensitive(folder, QStringLiteral("As.Dbf"))
+                    .endsWith(QStringLiteral("AS.DBF"), Qt::CaseInsensitive));
 
     DbfTable::create(folder + QStringLiteral("/Nou.dbf"), {charField("A", 1)});
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Nou.dbf")));

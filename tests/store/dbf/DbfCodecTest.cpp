@@ -15,12 +15,13 @@ using namespace kvt::test;
 namespace {
 
 QList<DbfField> sampleFields() {
-    return {charField("NUME", 30), numField("ID", 10), numField("SUMA", 12, 2), dateField("DATA"),
+    return {charField("NUME", 30),           numField("ID", 10),
+            numField("SUMA", 12, 2),         dateField("DATA"),
             DbfField{"RATA", 'F', 10, 3, 0}, DbfField{"ACTIV", 'L', 1, 0, 0}};
 }
 
-QList<QVariant> row(const QVariant &a, const QVariant &b, const QVariant &c, const QVariant &d,
-                    const QVariant &e = {}, const QVariant &f = {}) {
+QList<QVariant> row(const QVariant &a, const QVariant &b, const QVariant &c, const QVariant &d, const QVariant &e = {},
+                    const QVariant &f = {}) {
     return {a, b, c, d, e, f};
 }
 
@@ -280,7 +281,10 @@ TEST_F(DbfCodec, ReadsDbase7) {
         const char *name;
         char type;
         int len, dec;
-    } fs[] = {{"NUME_LUNG_DE_TOT", 'C', 10, 0}, {"SUMA", 'N', 8, 2}, {"DATA", 'D', 8, 0}, {"OK", 'L', 1, 0},
+    } fs[] = {{"NUME_LUNG_DE_TOT", 'C', 10, 0},
+              {"SUMA", 'N', 8, 2},
+              {"DATA", 'D', 8, 0},
+              {"OK", 'L', 1, 0},
               {"RATA", 'F', 6, 1}};
     const int n = 5, headerLength = 68 + 48 * n + 1, recordLength = 1 + 10 + 8 + 8 + 1 + 6;
     QByteArray b(headerLength, '\0');
@@ -299,7 +303,9 @@ TEST_F(DbfCodec, ReadsDbase7) {
         d[34] = char(fs[i].dec);
     }
     b[headerLength - 1] = 0x0D;
-    b += QByteArray(" \xAA" "TEFAN    ") + "  -12.50" + "20230102" + "T" + "   2.5";
+    b += QByteArray(" \xAA"
+                    "TEFAN    ") +
+         "  -12.50" + "20230102" + "T" + "   2.5";
     b += QByteArray("*GHEORGHE  ") + "        " + "        " + "?" + "      ";
     b += '\x1A';
     writeBytes(path(QStringLiteral("D7.DBF")), b);

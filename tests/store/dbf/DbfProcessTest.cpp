@@ -61,7 +61,7 @@ TEST(DbfProcesses, KilledRewriteLeavesTheOldOrTheNewTable) {
         ASSERT_TRUE(p.waitForReadyRead(60000)) << p.readAllStandardError().constData();
         ASSERT_EQ(p.readLine().trimmed(), QByteArray("ready"));
         QThread::msleep((round * 7) % 45); // different moments of the rewrite loop
-        p.kill();                        // SIGKILL: no clean-up of any kind
+        p.kill();                          // SIGKILL: no clean-up of any kind
         ASSERT_TRUE(p.waitForFinished(30000));
 
         const QList<DbfRecord> rows = DbfTable::open(path).readAll(true);

@@ -5,8 +5,8 @@
 
 #include "platform/Error.h"
 #include "store/dbf/DbfWriter.h"
-#include "store/sql/StatementText.h"
 #include "store/engine/TableLock.h"
+#include "store/sql/StatementText.h"
 
 #include <QThread>
 
@@ -106,15 +106,17 @@ TEST_F(AppendedRowsTest, PatchedCopyEqualsAFreshCopy) {
     exec(QStringLiteral("INSERT INTO %1 (NUME, SUMA, ZI, NR) VALUES (\"ŞTEFĂNESCU ȚICU\", 1234.5, \"29.02.2020\", -7), "
                         "(\"O\"\"NEIL\", NULL, NULL, NULL)")
              .arg(work));
-    exec(QStringLiteral("INSERT INTO %1 (NUME, SUMA, ZI)\nSELECT TIPDEC, SUMA2 / 3, DATADEC FROM \"$D/Decizii.dbf\"").arg(work));
+    exec(QStringLiteral("INSERT INTO %1 (NUME, SUMA, ZI)\nSELECT TIPDEC, SUMA2 / 3, DATADEC FROM \"$D/Decizii.dbf\"")
+             .arg(work));
     Database fresh;
     for (const QString &table : {QStringLiteral("\"$D/Cereri.dbf\""), QStringLiteral("\"$D/Anchete.dbf\""),
                                  QStringLiteral("\"$D/Oameni.dbf\""), QStringLiteral("\"$D/Decizii.dbf\""), work}) {
         const QStringList statement = lines(QStringLiteral("SELECT * FROM ") + table);
         EXPECT_EQ(show(db.select(statement)), show(fresh.select(statement))) << qPrintable(table);
     }
-    EXPECT_EQ(rows(QStringLiteral("SELECT NUME, SUMA, ZI, NR FROM %1 WHERE ZI=\"29.02.2020\" OR NUME LIKE \"O%\"").arg(work)),
-              QStringList({"ŞTEFĂNESCU|1234.5|29.02.2020|-7", "O\"NEIL|||"}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT NUME, SUMA, ZI, NR FROM %1 WHERE ZI=\"29.02.2020\" OR NUME LIKE \"O%\"").arg(work)),
+        QStringList({"ŞTEFĂNESCU|1234.5|29.02.2020|-7", "O\"NEIL|||"}));
 }
 
 // The copy holds exactly what the codec reads, unusual bytes included.
@@ -123,17 +125,18 @@ TEST(CopyTest, CopiesHoldWhatTheCodecReads) {
     const QString path = tmp.path() + QStringLiteral("/Raw.dbf");
     const QList<DbfField> fields = {charField(QStringLiteral("T"), 6), numField(QStringLiteral("N"), 5),
                                     numField(QStringLiteral("F"), 7, 2), dateField(QStringLiteral("D"))};
-    const QList<QByteArray> texts = {"abc   ", "\xAA\xBA\xDE\xFE  ", "      ", QByteArray("a\0\0\0\0\0", 6), "\x98xy   ",
-                                     " lead "};
+    const QList<QByteArray> texts = {
+        "abc   ", "\xAA\xBA\xDE\xFE  ", "      ", QByteArray("a\0\0\0\0\0", 6), "\x98xy   ", " lead "};
     const QList<QByteArray> whole = {"   12", "  -5 ", "     ", "  1.5", "  abc", "+0007", "00000", "-    ", "99999"};
     const QList<QByteArray> fractions = {"  12.50", "   -.5", "       ", "  1,25 ", "   x   "};
-    const QList<QByteArray> dates = {"20200229", "20210229", "        ", "00000000", "2020 101", "19991231", "00010101"};
+    const QList<QByteArray> dates = {"20200229", "20210229", "        ", "00000000",
+                                     "2020 101", "19991231", "00010101"};
     {
         DbfWriter writer(path, fields);
         for (int i = 0; i < 40; ++i) {
-            const QByteArray record = QByteArray(i % 7 == 6 ? "*" : " ") + texts[i % texts.size()] +
-                                      whole[i % whole.size()] + fractions[i % fractions.size()].leftJustified(7, ' ', true) +
-                                      dates[i % dates.size()];
+            const QByteArray record =
+                QByteArray(i % 7 == 6 ? "*" : " ") + texts[i % texts.size()] + whole[i % whole.size()] +
+                fractions[i % fractions.size()].leftJustified(7, ' ', true) + dates[i % dates.size()];
             ASSERT_EQ(record.size(), writer.recordLength());
             writer.addRaw(record.constData());
         }

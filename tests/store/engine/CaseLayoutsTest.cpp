@@ -56,13 +56,15 @@ TEST(CaseLayouts, CreationStatement) {
               QStringLiteral("CREATE TABLE \"/date/ANCHETE.DBF\" (IDANCHET DECIMAL(10,0), IDCERERE DECIMAL(10,0), "
                              "LADATA DATE, ADRESA CHAR(80), TMEMBRI DECIMAL(6,0), TCOPII DECIMAL(6,0), "
                              "INTOCMIT CHAR(32), EXPIRA DATE, MOTIV CHAR(50), DETINEIN CHAR(15))"));
-    const QString members = creationStatement(QStringLiteral("/tmp/kvt/TEMP/AS.dbf"), caseLayout(CaseTable::Oameni))
-                                .join(QLatin1Char(' '));
+    const QString members =
+        creationStatement(QStringLiteral("/tmp/kvt/TEMP/AS.dbf"), caseLayout(CaseTable::Oameni)).join(QLatin1Char(' '));
     EXPECT_TRUE(members.startsWith(QStringLiteral("CREATE TABLE \"/tmp/kvt/TEMP/AS.dbf\" (IDANCHET DECIMAL(10,0), "
                                                   "IDCERERE DECIMAL(10,0), NRCRT DECIMAL(6,0), NUME CHAR(32), ")));
     EXPECT_TRUE(members.endsWith(QStringLiteral("CIDATA DATE, CIELIB CHAR(40), CIDATAEXP DATE)")));
-    const QString decisions = creationStatement(QStringLiteral("D"), caseLayout(CaseTable::Decizii)).join(QLatin1Char(' '));
-    EXPECT_TRUE(decisions.contains(QStringLiteral("MOTIV CHAR(160), COPII CHAR(200), COPII2 CHAR(200), NRCOPII DECIMAL(6,0)")));
+    const QString decisions =
+        creationStatement(QStringLiteral("D"), caseLayout(CaseTable::Decizii)).join(QLatin1Char(' '));
+    EXPECT_TRUE(
+        decisions.contains(QStringLiteral("MOTIV CHAR(160), COPII CHAR(200), COPII2 CHAR(200), NRCOPII DECIMAL(6,0)")));
 }
 
 } // namespace

@@ -78,7 +78,8 @@ TEST_F(CaseTablesTest, CountersFollowTheHighestIdentifiers) {
 }
 
 TEST(QueryHelpersText, FilterTermsSpacesWordsAndLines) {
-    EXPECT_EQ(joinFilterTerms(QStringLiteral(" (A='1')(B='2')(C='3') ")), QStringLiteral("(A='1') AND (B='2') AND (C='3')"));
+    EXPECT_EQ(joinFilterTerms(QStringLiteral(" (A='1')(B='2')(C='3') ")),
+              QStringLiteral("(A='1') AND (B='2') AND (C='3')"));
     EXPECT_EQ(joinFilterTerms(QStringLiteral("(STARE='ACTIVA')")), QStringLiteral("(STARE='ACTIVA')"));
     EXPECT_EQ(joinFilterTerms(QStringLiteral("   ")), QString());
     EXPECT_EQ(collapseSpaces(QStringLiteral("  POPESCU    ION  VASILE ")), QStringLiteral("POPESCU ION VASILE"));
@@ -96,7 +97,8 @@ TEST_F(CaseTablesTest, DistinctValuesAndLatestInquiry) {
     QStringList list = {QStringLiteral(" * indiferent *")};
     Query scratch(&db);
     scratch.setFilter(QStringLiteral("(X='1')"));
-    distinctValuesInto(list, scratch, table(QStringLiteral("Oameni.dbf")), QStringLiteral("MOTIV<>\"\""), QStringLiteral("MOTIV"));
+    distinctValuesInto(list, scratch, table(QStringLiteral("Oameni.dbf")), QStringLiteral("MOTIV<>\"\""),
+                       QStringLiteral("MOTIV"));
     EXPECT_EQ(list, QStringList({" * indiferent *", "adeverinta venit", "implinirea varstei de 18 ani"}));
     EXPECT_FALSE(scratch.active());
     QStringList localities;
@@ -104,9 +106,11 @@ TEST_F(CaseTablesTest, DistinctValuesAndLatestInquiry) {
     EXPECT_EQ(localities, QStringList({"DEJ", "GHERLA"}));
 
     // two inquiries of one application on one date: one of them, one row per application
-    exec(R"(INSERT INTO "$D/Anchete.dbf" (IDANCHET, IDCERERE, LADATA) VALUES (7, 2, "06.02.2020"), (8, 3, "01.01.2019"))");
+    exec(
+        R"(INSERT INTO "$D/Anchete.dbf" (IDANCHET, IDCERERE, LADATA) VALUES (7, 2, "06.02.2020"), (8, 3, "01.01.2019"))");
     const QString latest = latestInquiryWorkTable(data(), db);
-    const QStringList r = rows(QStringLiteral("SELECT IDCERERE, IDANCHET FROM %1 ORDER BY IDCERERE").arg(quoted(latest)));
+    const QStringList r =
+        rows(QStringLiteral("SELECT IDCERERE, IDANCHET FROM %1 ORDER BY IDCERERE").arg(quoted(latest)));
     ASSERT_EQ(r.size(), 4);
     EXPECT_EQ(r[0], QStringLiteral("1|2"));
     EXPECT_TRUE(r[1] == QStringLiteral("2|3") || r[1] == QStringLiteral("2|7")) << qPrintable(r[1]);

@@ -89,8 +89,10 @@ VALUES (
 "0755123456")
 )"),
               1);
-    EXPECT_EQ(rows(R"(SELECT NUME, CEREDATA, STARE, L416, CALDURA, NRCAMERE, ASIG, TSG FROM "$D/Cereri.dbf" WHERE IDCERERE=6)"),
-              QStringList({"VLAD IOANA|05.03.2021|IN ASTEPTARE|X|L|3||"}));
+    EXPECT_EQ(
+        rows(
+            R"(SELECT NUME, CEREDATA, STARE, L416, CALDURA, NRCAMERE, ASIG, TSG FROM "$D/Cereri.dbf" WHERE IDCERERE=6)"),
+        QStringList({"VLAD IOANA|05.03.2021|IN ASTEPTARE|X|L|3||"}));
 
     // The duplicate rule: same number and date, or the same non-blank CNP in an open case.
     const QString rule = QStringLiteral(R"(SELECT Count(*) AS NR
@@ -101,16 +103,17 @@ OR (CNP<>"" AND (CNP="%3" AND (STARE="ACTIVA" OR STARE="IN ASTEPTARE"))))%4)");
         const char *number, *date, *cnp, *own;
         int count;
     } cases[] = {
-        {"9", "01.02.2020", "", "", 1},               // same number and date
-        {"9", "02.02.2020", "", "", 0},               // same number, other date
-        {"99", "01.01.2022", "2850202123457", "", 1}, // CNP of an active case
-        {"99", "01.01.2022", "1700303123458", "", 0}, // CNP of an ended case
-        {"99", "01.01.2022", "", "", 0},              // a blank CNP matches no blank CNP
+        {"9", "01.02.2020", "", "", 1},                               // same number and date
+        {"9", "02.02.2020", "", "", 0},                               // same number, other date
+        {"99", "01.01.2022", "2850202123457", "", 1},                 // CNP of an active case
+        {"99", "01.01.2022", "1700303123458", "", 0},                 // CNP of an ended case
+        {"99", "01.01.2022", "", "", 0},                              // a blank CNP matches no blank CNP
         {"9", "01.02.2020", "1800101123456", "\nAND IDCERERE<>1", 0}, // modifying itself
     };
     for (const Case &c : cases)
-        EXPECT_EQ(rows(rule.arg(QLatin1String(c.number), QLatin1String(c.date), QLatin1String(c.cnp), QLatin1String(c.own))),
-                  QStringList({QString::number(c.count)}))
+        EXPECT_EQ(
+            rows(rule.arg(QLatin1String(c.number), QLatin1String(c.date), QLatin1String(c.cnp), QLatin1String(c.own))),
+            QStringList({QString::number(c.count)}))
             << c.number << " " << c.date << " " << c.cnp;
 
     EXPECT_EQ(exec(R"(UPDATE "$D/Cereri.dbf"
@@ -137,15 +140,18 @@ SITSCOL="M",
 CALDURA=""
 WHERE IDCERERE=6)"),
               1);
-    EXPECT_EQ(rows(R"(SELECT CERENR, CEREDATA, TIP, NUME, L416, ASIG, NRCAMERE, CALDURA, STARE FROM "$D/Cereri.dbf" WHERE IDCERERE=6)"),
-              QStringList({"14|06.03.2021|monoparentala|VLAD IOANA MARIA||X|2||IN ASTEPTARE"}));
+    EXPECT_EQ(
+        rows(
+            R"(SELECT CERENR, CEREDATA, TIP, NUME, L416, ASIG, NRCAMERE, CALDURA, STARE FROM "$D/Cereri.dbf" WHERE IDCERERE=6)"),
+        QStringList({"14|06.03.2021|monoparentala|VLAD IOANA MARIA||X|2||IN ASTEPTARE"}));
 
     // Delete with everything under it: four statements of two lines.
     for (const char *t : {"Cereri", "Anchete", "Oameni", "Decizii"})
         exec(QStringLiteral("DELETE FROM \"$D/%1.dbf\"\nWHERE IDCERERE=1").arg(QLatin1String(t)));
     EXPECT_EQ(rows(R"(SELECT Count(*) FROM "$D/Oameni.dbf" WHERE IDCERERE=1)"), QStringList({"0"}));
     EXPECT_EQ(rows(R"(SELECT Count(*) FROM "$D/Decizii.dbf")"), QStringList({"3"}));
-    EXPECT_EQ(rows(R"(SELECT IDCERERE FROM "$D/Cereri.dbf" ORDER BY IDCERERE)"), QStringList({"2", "3", "4", "5", "6"}));
+    EXPECT_EQ(rows(R"(SELECT IDCERERE FROM "$D/Cereri.dbf" ORDER BY IDCERERE)"),
+              QStringList({"2", "3", "4", "5", "6"}));
 }
 
 TEST_F(CorpusCases, InquiryScratchMembersCountsAndVoucherCount) {

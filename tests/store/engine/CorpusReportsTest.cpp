@@ -51,7 +51,8 @@ ORDER BY A.IDCERERE, A.LADATA DESC)"),
               QStringList({"1|10.01.2021|4|1250", "1|05.02.2020|4|800", "2|06.02.2020|2|1000", "5|04.03.2021|2|300"}));
 
     // cessation decisions
-    EXPECT_EQ(pick(result(R"(SELECT D.TIPDEC, D.DATADEC, D.NRDEC, D.SUMA, D.SUMA2, D.NRCOPII,
+    EXPECT_EQ(
+        pick(result(R"(SELECT D.TIPDEC, D.DATADEC, D.NRDEC, D.SUMA, D.SUMA2, D.NRCOPII,
 C.*
 FROM "$D/Decizii.dbf" D, "$D/Cereri.dbf" C
 WHERE D.IDCERERE=C.IDCERERE
@@ -59,8 +60,8 @@ AND D.DATADEC>="01.01.2020" AND D.DATADEC<="31.03.2021"
 AND (D.TIPDEC="incetarea alocatiei" OR D.TIPDEC="modificarea alocatiei"
 OR D.TIPDEC="suspendarea alocatiei" OR D.TIPDEC="reluarea alocatiei")
 ORDER BY C.NUME)"),
-                   {"NUME", "TIPDEC", "SUMA", "SUMA2"}),
-              QStringList({"BARBU ELENA|suspendarea alocatiei|150|0", "POPESCU ION VASILE|modificarea alocatiei|200|250"}));
+             {"NUME", "TIPDEC", "SUMA", "SUMA2"}),
+        QStringList({"BARBU ELENA|suspendarea alocatiei|150|0", "POPESCU ION VASILE|modificarea alocatiei|200|250"}));
 
     // payments: active applications and the decisions up to the period start
     EXPECT_EQ(pick(result(R"(SELECT *
@@ -92,13 +93,15 @@ ORDER BY IDCERERE, DATADEC DESC)"),
                   {"IONESCU", "MARIA", "10/01.02.2020", 102, 180, "S"},
                   {"O\"NEIL", "", "0/10.12.2019", 99, 120, "S"}};
     for (const auto &r : rowsIn)
-        exec(QStringLiteral("INSERT INTO %1\n(NUME, PRENUME, CERENR, NRDEC, SUMA, TIPDEC)\nVALUES (%2, %3, %4, %5, %6, %7)")
+        exec(QStringLiteral(
+                 "INSERT INTO %1\n(NUME, PRENUME, CERENR, NRDEC, SUMA, TIPDEC)\nVALUES (%2, %3, %4, %5, %6, %7)")
                  .arg(quoted(rapt), quoted(QString::fromUtf8(r.nume)), quoted(QString::fromUtf8(r.prenume)),
                       quoted(QString::fromUtf8(r.cerenr)), QString::number(r.nrdec), QString::number(r.suma),
                       quoted(QString::fromUtf8(r.tip))));
-    EXPECT_EQ(pick(result(QStringLiteral("SELECT * FROM %1\nWHERE TIPDEC=\"S\"\nORDER BY NUME, PRENUME").arg(quoted(rapt))),
-                   {"NUME", "NRDEC", "CERENR"}),
-              QStringList({"IONESCU|102|10/01.02.2020", "O\"NEIL|99|0/10.12.2019", "POPESCU|101|9/01.02.2020"}));
+    EXPECT_EQ(
+        pick(result(QStringLiteral("SELECT * FROM %1\nWHERE TIPDEC=\"S\"\nORDER BY NUME, PRENUME").arg(quoted(rapt))),
+             {"NUME", "NRDEC", "CERENR"}),
+        QStringList({"IONESCU|102|10/01.02.2020", "O\"NEIL|99|0/10.12.2019", "POPESCU|101|9/01.02.2020"}));
 }
 
 TEST_F(CorpusReports, BorderouOfDecisions) {
@@ -117,7 +120,8 @@ WHERE D.IDCERERE=C.IDCERERE
 AND %2)")
                        .arg(quoted(w), condition)),
               1);
-    EXPECT_EQ(exec(QStringLiteral("UPDATE %1\nSET SUMA=SUMA2\nWHERE TIPDEC=\"modificarea alocatiei\"").arg(quoted(w))), 1);
+    EXPECT_EQ(exec(QStringLiteral("UPDATE %1\nSET SUMA=SUMA2\nWHERE TIPDEC=\"modificarea alocatiei\"").arg(quoted(w))),
+              1);
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM %1\nORDER BY LOCALIT, NUME").arg(quoted(w))),
               QStringList({"POPESCU ION VASILE|1800101123456|DEJ|2|250|250|modificarea alocatiei"}));
 }
@@ -144,7 +148,10 @@ ORDER BY IDANCHET, RUDACOD)")
                                   "\"$D/Anchete.dbf\"\nGROUP BY IDCERERE")
                        .arg(quoted(anct))),
               3);
-    EXPECT_EQ(rows(QStringLiteral(R"(SELECT B.NUME, B.CNPDATA, B.DATAN, A.CERENR, A.CEREDATA, MAX(A.LOCALIT+" "+A.STRADA+" "+A.STRNR) AS ADRESA
+    EXPECT_EQ(
+        rows(
+            QStringLiteral(
+                R"(SELECT B.NUME, B.CNPDATA, B.DATAN, A.CERENR, A.CEREDATA, MAX(A.LOCALIT+" "+A.STRADA+" "+A.STRNR) AS ADRESA
 FROM "$D/Cereri.dbf" A
 JOIN %1 C
 ON A.IDCERERE=C.IDCERERE
@@ -156,19 +163,21 @@ AND B.DATAN>="01.01.2005" AND B.DATAN<="31.12.2016"
 GROUP BY B.NUME, B.CNPDATA, B.DATAN, A.CERENR, A.CEREDATA
 HAVING MAX(B.DATAN)>"01.01.1900"
 ORDER BY A.CERENR, B.NUME)")
-                       .arg(quoted(anct))),
-              QStringList({"IONESCU PAUL|5050505123456|05.05.2005|10|01.02.2020|DEJ FLORILOR 7A",
-                           "BARBU IOAN|5150606123456|06.06.2015|11|03.03.2021|DEJ VIILOR 12",
-                           "POPESCU DAN|5100303123456|03.03.2010|9|01.02.2020|DEJ LALELELOR 5"}));
+                .arg(quoted(anct))),
+        QStringList({"IONESCU PAUL|5050505123456|05.05.2005|10|01.02.2020|DEJ FLORILOR 7A",
+                     "BARBU IOAN|5150606123456|06.06.2015|11|03.03.2021|DEJ VIILOR 12",
+                     "POPESCU DAN|5100303123456|03.03.2010|9|01.02.2020|DEJ LALELELOR 5"}));
 }
 
 TEST_F(CorpusReports, StudentsListThroughTwoWorkTables) {
     const QString maxT = work(QStringLiteral("AncMaxT0.dbf"));
     const QString max = work(QStringLiteral("AncMax0.dbf"));
     exec(QStringLiteral("CREATE TABLE %1\n(IDCERERE DECIMAL(10,0), LADATA DATE)").arg(quoted(maxT)));
-    exec(QStringLiteral("INSERT INTO %1\n(IDCERERE, LADATA)\nSELECT IDCERERE, MAX(LADATA)\nFROM \"$D/Anchete.dbf\"\nGROUP BY IDCERERE")
+    exec(QStringLiteral("INSERT INTO %1\n(IDCERERE, LADATA)\nSELECT IDCERERE, MAX(LADATA)\nFROM "
+                        "\"$D/Anchete.dbf\"\nGROUP BY IDCERERE")
              .arg(quoted(maxT)));
-    exec(QStringLiteral("CREATE TABLE %1\n(IDCERERE DECIMAL(10,0), IDANCHET DECIMAL(10,0), ADRESA CHAR(80))").arg(quoted(max)));
+    exec(QStringLiteral("CREATE TABLE %1\n(IDCERERE DECIMAL(10,0), IDANCHET DECIMAL(10,0), ADRESA CHAR(80))")
+             .arg(quoted(max)));
     EXPECT_EQ(exec(QStringLiteral(R"(INSERT INTO %1
 (IDCERERE, IDANCHET, ADRESA)
 SELECT A.IDCERERE, A.IDANCHET, A.ADRESA
@@ -179,7 +188,8 @@ ON (T.IDCERERE=A.IDCERERE AND T.LADATA=A.LADATA))")
               3);
     // the first work table made again with another layout
     ASSERT_TRUE(QFile::remove(maxT));
-    exec(QStringLiteral("CREATE TABLE %1\n(IDANCHET DECIMAL(10,0), TIP CHAR(60), LOCALIT CHAR(32), NUMET CHAR(32), ADRESA CHAR(80))")
+    exec(QStringLiteral("CREATE TABLE %1\n(IDANCHET DECIMAL(10,0), TIP CHAR(60), LOCALIT CHAR(32), NUMET CHAR(32), "
+                        "ADRESA CHAR(80))")
              .arg(quoted(maxT)));
     EXPECT_EQ(exec(QStringLiteral(R"(INSERT INTO %1
 (IDANCHET, TIP, LOCALIT, NUMET, ADRESA)
@@ -189,13 +199,14 @@ WHERE M.IDCERERE=C.IDCERERE AND C.STARE="ACTIVA")")
                        .arg(quoted(maxT), quoted(max))),
               2);
     Query pupils(&db);
-    pupils.setSql(lines(QStringLiteral(R"(SELECT C.TIP, C.LOCALIT, C.ADRESA, C.NUMET, O.NUME, O.DATAN, O.GRADINITA, O.CLASA
+    pupils.setSql(
+        lines(QStringLiteral(R"(SELECT C.TIP, C.LOCALIT, C.ADRESA, C.NUMET, O.NUME, O.DATAN, O.GRADINITA, O.CLASA
 FROM %1 C
 JOIN "$D/Oameni.dbf" O
 ON C.IDANCHET=O.IDANCHET
 WHERE O.OCUPCOD="9"
 ORDER BY C.TIP, O.NUME)")
-                            .arg(quoted(maxT))));
+                  .arg(quoted(maxT))));
     pupils.open();
     EXPECT_EQ(pick(pupils.rows(), {"TIP", "NUMET", "NUME", "CLASA"}),
               QStringList({"cu sot, sotie si copii|POPESCU ION VASILE|POPESCU DAN|V",
@@ -224,13 +235,15 @@ TEST_F(CorpusReports, ExportWithLeftJoinAndFilterOnNumberAndDate) {
     decisions.open();
     decisions.setFiltered(true);
     for (last.first(); !last.eof(); last.next()) {
-        decisions.setFilter(QStringLiteral("(IDCERERE=%1) AND (DATADEC='%2')")
-                                .arg(last.text(QStringLiteral("IDCERERE")), dateText(last.date(QStringLiteral("DATADEC")))));
+        decisions.setFilter(
+            QStringLiteral("(IDCERERE=%1) AND (DATADEC='%2')")
+                .arg(last.text(QStringLiteral("IDCERERE")), dateText(last.date(QStringLiteral("DATADEC")))));
         ASSERT_EQ(decisions.recordCount(), 1);
         const qlonglong suma2 = decisions.integer(QStringLiteral("SUMA2"));
         exec(QStringLiteral("UPDATE %1\nSET IDDEC=%2, TIPDEC=%3, NRDEC=%4, NRCOPII=%5, SUMA=%6\nWHERE IDCERERE=%7")
-                 .arg(quoted(dect), decisions.text(QStringLiteral("IDDEC")), quoted(decisions.text(QStringLiteral("TIPDEC"))),
-                      quoted(decisions.text(QStringLiteral("NRDEC"))), decisions.text(QStringLiteral("NRCOPII")),
+                 .arg(quoted(dect), decisions.text(QStringLiteral("IDDEC")),
+                      quoted(decisions.text(QStringLiteral("TIPDEC"))), quoted(decisions.text(QStringLiteral("NRDEC"))),
+                      decisions.text(QStringLiteral("NRCOPII")),
                       QString::number(suma2 > 0 ? suma2 : decisions.integer(QStringLiteral("SUMA"))),
                       last.text(QStringLiteral("IDCERERE"))));
     }
@@ -242,7 +255,8 @@ ORDER BY C.NUME)")
                               .arg(quoted(dect))),
                    {"NUME", "TIPDEC", "DATADEC", "SUMA"}),
               QStringList({"ANTON ANA|||", "BARBU ELENA|suspendarea alocatiei|10.03.2021|150",
-                           "IONESCU MARIA|stabilirea alocatiei|16.02.2020|180", "O\"NEIL DAN|incetarea alocatiei|31.12.2019|120",
+                           "IONESCU MARIA|stabilirea alocatiei|16.02.2020|180",
+                           "O\"NEIL DAN|incetarea alocatiei|31.12.2019|120",
                            "POPESCU ION VASILE|modificarea alocatiei|20.01.2021|250"}));
 }
 
@@ -263,11 +277,12 @@ WHERE A.STARE="ACTIVA" AND B.SUSPENDAT<>"X"
 GROUP BY A.LOCALIT, A.STRADA, A.STRNR, A.BLOC, A.SCARA, A.ETAJ, A.APT,
 NUMET, B.IDCERERE, B.NUME, B.CNPDATA, B.RUDACOD)")
                                 .arg(quoted(latest));
-    EXPECT_EQ(sorted(pick(result(members.arg(QStringLiteral("AND ((A.L416=\"\") OR (A.L416 IS NULL))"))), {"NUMET", "NUME"})),
-              QStringList({"IONESCU MARIA|IONESCU MARIA", "IONESCU MARIA|IONESCU PAUL"}));
+    EXPECT_EQ(
+        sorted(pick(result(members.arg(QStringLiteral("AND ((A.L416=\"\") OR (A.L416 IS NULL))"))), {"NUMET", "NUME"})),
+        QStringList({"IONESCU MARIA|IONESCU MARIA", "IONESCU MARIA|IONESCU PAUL"}));
     EXPECT_EQ(result(members.arg(QStringLiteral("AND A.L416=\"X\""))).rowCount(), 3);
-    EXPECT_EQ(result(members.arg(QStringLiteral("AND CEREDATA>=\"01.01.2020\" AND CEREDATA<=\"31.12.2020\""))).rowCount(),
-              5);
+    EXPECT_EQ(
+        result(members.arg(QStringLiteral("AND CEREDATA>=\"01.01.2020\" AND CEREDATA<=\"31.12.2020\""))).rowCount(), 5);
 
     EXPECT_EQ(rows(R"(SELECT IDCERERE, DATADEC, NRDEC
 FROM "$D/Decizii.dbf"
@@ -276,15 +291,18 @@ ORDER BY IDCERERE, DATADEC)"),
               QStringList({"1|15.02.2020|101", "2|16.02.2020|102"}));
 
     const QString poad = work(QStringLiteral("POAD0.dbf"));
-    exec(QStringLiteral("CREATE TABLE %1\n(NRCR CHAR(6), NUME CHAR(65), CNP CHAR(13), ADRESA CHAR(200), CATEG CHAR(100), "
-                        "DATADEC CHAR(10), DATASTART CHAR(10), NRDEC CHAR(12))")
+    exec(QStringLiteral(
+             "CREATE TABLE %1\n(NRCR CHAR(6), NUME CHAR(65), CNP CHAR(13), ADRESA CHAR(200), CATEG CHAR(100), "
+             "DATADEC CHAR(10), DATASTART CHAR(10), NRDEC CHAR(12))")
              .arg(quoted(poad)));
-    exec(QStringLiteral("INSERT INTO %1 (NRCR, NUME, CATEG, DATADEC) VALUES (\"1\", \"A\", \"C\", \"15.02.2020\"), (\"\", \"B\", \"C\", \"\"),"
+    exec(QStringLiteral("INSERT INTO %1 (NRCR, NUME, CATEG, DATADEC) VALUES (\"1\", \"A\", \"C\", \"15.02.2020\"), "
+                        "(\"\", \"B\", \"C\", \"\"),"
                         " (\"\", \"C\", \"\", \"\"), (\"4\", \"D\", \"F\", \"\"), (\"\", \"E\", \"V\", \"\")")
              .arg(quoted(poad)));
     EXPECT_EQ(rows(QStringLiteral("SELECT CATEG, COUNT(CATEG) AS NRX FROM %1 GROUP BY CATEG").arg(quoted(poad))),
               QStringList({"|0", "C|2", "F|1", "V|1"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT NUME, DATADEC FROM %1").arg(quoted(poad))).first(), QStringLiteral("A|15.02.2020"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT NUME, DATADEC FROM %1").arg(quoted(poad))).first(),
+              QStringLiteral("A|15.02.2020"));
     QFile::remove(latest);
 }
 
@@ -309,7 +327,7 @@ INNER JOIN "$D/Oameni.dbf" C
   ON B.IDANCHET=C.IDANCHET
 WHERE A.STARE="ACTIVA"
 ORDER BY A.CERENR, A.CEREDATA)")
-                                  .arg(quoted(om)));
+                                   .arg(quoted(om)));
     ASSERT_EQ(r.size(), 6);
     EXPECT_EQ(sorted(r.mid(0, 2)), QStringList({"10|01.02.2020|3|2850202123457", "10|01.02.2020|3|5050505123456"}));
     EXPECT_TRUE(r[2].startsWith(QStringLiteral("9|01.02.2020|2|")));
@@ -353,7 +371,8 @@ ORDER BY O.NUME)"),
                            "111111|CJ|15.03.2021|POPESCU ION VASILE|01.02.2020|ACTIVA|9"}));
 
     Query inquiries(&db);
-    inquiries.setSql(lines(R"(SELECT MAX(A.LADATA) AS LADATA, MAX(A.EXPIRA) AS EXPIRA, B.CERENR, B.CEREDATA, B.NUME, B.STARE
+    inquiries.setSql(
+        lines(R"(SELECT MAX(A.LADATA) AS LADATA, MAX(A.EXPIRA) AS EXPIRA, B.CERENR, B.CEREDATA, B.NUME, B.STARE
 FROM "$D/Anchete.dbf" A
 JOIN "$D/Cereri.dbf" B
 ON A.IDCERERE=B.IDCERERE
@@ -388,9 +407,12 @@ AND ((RUDACOD="2") OR (RUDACOD="3")))"),
     const QString fc = work(QStringLiteral("FC0.dbf"));
     exec(QStringLiteral("CREATE TABLE %1\n(VENIT CHAR(16), CUANTUM DECIMAL(6,0))").arg(quoted(fc)));
     for (const char *pair : {"VENCODV), CUANTUMV", "VENCODA), CUANTUMA"})
-        exec(QStringLiteral("INSERT INTO %1\n(VENIT, CUANTUM)\nSELECT Upper(%2\nFROM \"$D/Oameni.dbf\"\nWHERE IDANCHET=3\nAND %3>0")
-                 .arg(quoted(fc), QLatin1String(pair), QString::fromLatin1(pair).section(u' ', 1)));
-    EXPECT_EQ(rows(QStringLiteral("SELECT VENIT, SUM(CUANTUM) AS TSUMA\nFROM %1\nGROUP BY VENIT\nORDER BY VENIT").arg(quoted(fc))),
+        exec(
+            QStringLiteral(
+                "INSERT INTO %1\n(VENIT, CUANTUM)\nSELECT Upper(%2\nFROM \"$D/Oameni.dbf\"\nWHERE IDANCHET=3\nAND %3>0")
+                .arg(quoted(fc), QLatin1String(pair), QString::fromLatin1(pair).section(u' ', 1)));
+    EXPECT_EQ(rows(QStringLiteral("SELECT VENIT, SUM(CUANTUM) AS TSUMA\nFROM %1\nGROUP BY VENIT\nORDER BY VENIT")
+                       .arg(quoted(fc))),
               QStringList({"PENSIE|100", "SALARIU|900"}));
 }
 

@@ -31,7 +31,7 @@ TEST_F(CorpusUpgrade, OldApplicationsTableReachesTheCurrentMarks) {
     db.execute(l);
     db.execute(lines(QStringLiteral(R"(INSERT INTO "%1/Cereri.dbf" (IDCERERE, CERENR, CEREDATA, NUME, STARE)
 VALUES (1, "5", "03.04.2009", "VECHI UNU", "ACTIVA"), (2, "6", "04.04.2009", "VECHI DOI", "INCETATA"))")
-                                 .arg(old)));
+                         .arg(old)));
     const QString c = QStringLiteral("\"%1/Cereri.dbf\"").arg(old);
     auto run = [&](const QString &text) { return db.execute(lines(QString(text).replace(QStringLiteral("$C"), c))); };
 
@@ -45,8 +45,9 @@ VALUES (1, "5", "03.04.2009", "VECHI UNU", "ACTIVA"), (2, "6", "04.04.2009", "VE
                        "ADD OFPOST CHAR(12), ADD CODPOST CHAR(7), ADD DIMIN DECIMAL(6,0), ADD DIMDATA DATE"));
     EXPECT_EQ(run(QStringLiteral("UPDATE $C\nSET DIMIN=0, DIMDATA=\"01.01.2011\"")), 2);
     // step 12: the one-character mark through L416R
-    run(QStringLiteral("ALTER TABLE $C\nADD L416R CHAR(1), ADD CALDURA CHAR(1),\nADD STCIV CHAR(2), ADD SITSCOL CHAR(2),\n"
-                       "ADD NRCAMERE DECIMAL(6,0), ADD ASIG CHAR(1)"));
+    run(QStringLiteral(
+        "ALTER TABLE $C\nADD L416R CHAR(1), ADD CALDURA CHAR(1),\nADD STCIV CHAR(2), ADD SITSCOL CHAR(2),\n"
+        "ADD NRCAMERE DECIMAL(6,0), ADD ASIG CHAR(1)"));
     EXPECT_EQ(run(QStringLiteral("UPDATE $C\nSET L416R=\"X\"\nWHERE L416=\"DA\"")), 1);
     run(QStringLiteral("ALTER TABLE $C\nDROP L416"));
     run(QStringLiteral("ALTER TABLE $C\nADD L416 CHAR(1)"));
@@ -57,8 +58,9 @@ VALUES (1, "5", "03.04.2009", "VECHI UNU", "ACTIVA"), (2, "6", "04.04.2009", "VE
     run(QStringLiteral("UPDATE $C\nSET TSG=0"));
     run(QStringLiteral("ALTER TABLE $C\nADD TEL CHAR(25)"));
 
-    EXPECT_EQ(rows(QStringLiteral("SELECT IDCERERE, NUME, CEREDATA, L416, DIMIN, DIMDATA, TSG FROM %1 ORDER BY 1").arg(c)),
-              QStringList({"1|VECHI UNU|03.04.2009|X|0|01.01.2011|0", "2|VECHI DOI|04.04.2009||0|01.01.2011|0"}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT IDCERERE, NUME, CEREDATA, L416, DIMIN, DIMDATA, TSG FROM %1 ORDER BY 1").arg(c)),
+        QStringList({"1|VECHI UNU|03.04.2009|X|0|01.01.2011|0", "2|VECHI DOI|04.04.2009||0|01.01.2011|0"}));
     // step 8 at the next start
     run(QStringLiteral("ALTER TABLE $C\nDROP DIMIN, DROP DIMDATA"));
     const QStringList fields = fieldList(old + QStringLiteral("/CERERI.DBF"));
@@ -89,8 +91,10 @@ D.CEREDATA=(SELECT MAX(A.CEREDATA) FROM "$D/Cereri.dbf" A WHERE A.IDCERERE=D.IDC
               3);
     exec(QStringLiteral("ALTER TABLE \"%1\"\nADD COPII2 CHAR(200)").arg(dec));
     exec(QStringLiteral("UPDATE \"%1\"\nSET COPII2=\"\"").arg(dec));
-    EXPECT_EQ(rows(QStringLiteral("SELECT IDDEC, SUMA, CERENR, CEREDATA, PRIMAR, COPII2 FROM \"%1\" ORDER BY IDDEC").arg(dec)),
-              QStringList({"1|200|9|01.02.2020|POP VASILE|", "2|180|10|01.02.2020|POP VASILE|", "3|0|||POP VASILE|"}));
+    EXPECT_EQ(
+        rows(
+            QStringLiteral("SELECT IDDEC, SUMA, CERENR, CEREDATA, PRIMAR, COPII2 FROM \"%1\" ORDER BY IDDEC").arg(dec)),
+        QStringList({"1|200|9|01.02.2020|POP VASILE|", "2|180|10|01.02.2020|POP VASILE|", "3|0|||POP VASILE|"}));
 }
 
 TEST_F(CorpusUpgrade, InquiriesDropManyAndMembersGetNewFields) {

@@ -3,9 +3,9 @@
 // applications, inquiries, members and decisions, an engine of its own, and
 // helpers that run statements and print result rows as "a|b|c" texts.
 #include "platform/Folders.h"
+#include "store/dbf/DbfFile.h"
 #include "store/engine/CaseTables.h"
 #include "store/engine/Database.h"
-#include "store/dbf/DbfFile.h"
 
 #include <QDate>
 #include <QDir>

@@ -45,7 +45,8 @@ TEST_F(Errors, BadStatementsNameTheReasonAndLine) {
     } cases[] = {
         {"DROP TABLE \"$D/Cereri.dbf\"", "trebuie sa inceapa", "Linia 1: DROP TABLE"},
         {"SELECT *\nFROM \"$D/Nimic.dbf\"", "Tabela nu exista", "Linia 2: FROM"},
-        {"UPDATE \"$D/Cereri.dbf\"\nSET NUMELE=\"X\"\nWHERE IDCERERE=1", "Campul NUMELE nu exista", "Linia 2: SET NUMELE"},
+        {"UPDATE \"$D/Cereri.dbf\"\nSET NUMELE=\"X\"\nWHERE IDCERERE=1", "Campul NUMELE nu exista",
+         "Linia 2: SET NUMELE"},
         {"UPDATE \"$D/Cereri.dbf\"\nSET CEREDATA=\"32.01.2020\"", "Data imposibila", "Linia 2:"},
         {"UPDATE \"$D/Cereri.dbf\"\nSET TSG=1234567\nWHERE IDCERERE=1", "TSG", nullptr},
         {"INSERT INTO \"$D/Oameni.dbf\"\n(IDANCHET, NUME)\nVALUES (1, \"A\", 2)", "valori", "Linia 3:"},

@@ -36,8 +36,9 @@ protected:
             // GRP: about eight rows each, every 97th blank; COD and the names repeat, so
             // rows tie on the sort keys; SUMA and DATA blank now and then
             const QString grp = i % 97 == 5 ? QStringLiteral("NULL") : QString::number((i * 37) % 300 + 1);
-            const QString suma = i % 11 == 0 ? QStringLiteral("NULL") : i % 3 == 0 ? QStringLiteral("12.5")
-                                                                                   : QString::number(i % 50);
+            const QString suma = i % 11 == 0  ? QStringLiteral("NULL")
+                                 : i % 3 == 0 ? QStringLiteral("12.5")
+                                              : QString::number(i % 50);
             const QString date = i % 13 == 0 ? QStringLiteral("NULL") : quotedDate(QDate(2020, 1, 1).addDays(i % 40));
             values << QStringLiteral("(%1, %2, %3, %4, %5, %6)")
                           .arg(i + 1)
@@ -90,13 +91,13 @@ TEST_F(LazyResultTest, AFetchedFilterKeepsTheRowsAndOrderOfTheWholeSet) {
         {"(NUME='O\"NEIL DAN')", true},
         {"(NUME='O''NEIL ANA')", true},
         {"(NUME='ŞTEFAN ION')", true},
-        {"(NUME='ştefan ion')", true},      // equality keeps the letter case
-        {"(NUME='ION   ')", true},           // trailing blanks do not count
+        {"(NUME='ştefan ion')", true}, // equality keeps the letter case
+        {"(NUME='ION   ')", true},     // trailing blanks do not count
         {"(DATA='05.01.2020')", true},
-        {"(NUME='Ş*')", false},              // begins with, any letter case: filtered here
-        {"(GRP=75) AND (NUME='ş*')", true},  // the equality fetched, the rest filtered here
+        {"(NUME='Ş*')", false},             // begins with, any letter case: filtered here
+        {"(GRP=75) AND (NUME='ş*')", true}, // the equality fetched, the rest filtered here
         {"(NUME='*')", false},
-        {"(COD='')", false},                 // blank text: no value
+        {"(COD='')", false}, // blank text: no value
         {"(GRP=75) AND (COD='')", true},
         {"GRP=NULL", false},
         {"(SUMA='')", false},
@@ -182,7 +183,9 @@ TEST_F(LazyResultTest, LaterWritesDoNotChangeAnOpenResult) {
 
     const QString t = quoted(path);
     EXPECT_GT(exec(QStringLiteral("UPDATE %1 SET NUME=\"SCHIMBAT\" WHERE (GRP=7) OR (GRP=8)").arg(t)), 0);
-    exec(QStringLiteral("INSERT INTO %1 (ID, GRP, COD, NUME) VALUES (9001, 7, \"A\", \"NOU\"), (9002, 8, \"A\", \"NOU\")").arg(t));
+    exec(QStringLiteral(
+             "INSERT INTO %1 (ID, GRP, COD, NUME) VALUES (9001, 7, \"A\", \"NOU\"), (9002, 8, \"A\", \"NOU\")")
+             .arg(t));
     EXPECT_GT(exec(QStringLiteral("DELETE FROM %1 WHERE ID=439").arg(t)), 0); // one of GRP 7
 
     for (const char *f : {"GRP=7", "(GRP=8) AND (COD='A')", "GRP=8"}) {

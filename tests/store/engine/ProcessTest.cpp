@@ -47,22 +47,25 @@ TEST_F(Kvtctl, InitSqlAndCsv) {
 
     const QString cereri = quoted(data + QStringLiteral("/Cereri.dbf"));
     const Outcome ins = kvtctl({QStringLiteral("sql"), QStringLiteral("--data"), data},
-                           QStringLiteral("INSERT INTO %1\n(IDCERERE, CERENR, CEREDATA, NUME)\nVALUES (1, \"9\", "
-                                          "\"01.02.2020\", %2), (2, \"10\", \"02.02.2020\", \"B, C\")\n")
-                               .arg(cereri, quoted(QStringLiteral("O\"NEIL Ş")))
-                               .toUtf8());
+                               QStringLiteral("INSERT INTO %1\n(IDCERERE, CERENR, CEREDATA, NUME)\nVALUES (1, \"9\", "
+                                              "\"01.02.2020\", %2), (2, \"10\", \"02.02.2020\", \"B, C\")\n")
+                                   .arg(cereri, quoted(QStringLiteral("O\"NEIL Ş")))
+                                   .toUtf8());
     ASSERT_EQ(ins.exitCode, 0) << qPrintable(ins.err);
     EXPECT_EQ(ins.out, QStringLiteral("2\n"));
 
     const QString file = data + QStringLiteral("/q.sql");
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("SELECT IDCERERE, NUME, CEREDATA, TSG, CAST(CERENR AS FLOAT) AS X\r\nFROM \"Cereri.dbf\"\r\nORDER BY 1")
+    f.write(QStringLiteral(
+                "SELECT IDCERERE, NUME, CEREDATA, TSG, CAST(CERENR AS FLOAT) AS X\r\nFROM \"Cereri.dbf\"\r\nORDER BY 1")
                 .toUtf8());
     f.close();
     const Outcome sel = kvtctl({QStringLiteral("sql"), QStringLiteral("--data"), data, file});
     ASSERT_EQ(sel.exitCode, 0) << qPrintable(sel.err);
-    EXPECT_EQ(sel.out, QStringLiteral("IDCERERE,NUME,CEREDATA,TSG,X\n1,\"O\"\"NEIL Ş\",01.02.2020,,9\n2,\"B, C\",02.02.2020,,10\n"));
+    EXPECT_EQ(
+        sel.out,
+        QStringLiteral("IDCERERE,NUME,CEREDATA,TSG,X\n1,\"O\"\"NEIL Ş\",01.02.2020,,9\n2,\"B, C\",02.02.2020,,10\n"));
 
     const Outcome again = kvtctl({QStringLiteral("init"), QStringLiteral("--data"), data});
     EXPECT_EQ(again.out, QStringLiteral("IDCERERE=3\nIDANCHET=1\nIDDEC=1\n"));
@@ -71,15 +74,17 @@ TEST_F(Kvtctl, InitSqlAndCsv) {
 TEST_F(Kvtctl, StatementErrorsExitOneWithReasonAndLine) {
     ASSERT_EQ(kvtctl({QStringLiteral("init"), QStringLiteral("--data"), data}).exitCode, 0);
     const QByteArray before = fileBytes(data + QStringLiteral("/CERERI.DBF"));
-    const Outcome bad = kvtctl({QStringLiteral("sql"), QStringLiteral("--data"), data},
-                           QStringLiteral("UPDATE \"%1/Cereri.dbf\"\nSET CEREDATA=\"30.02.2021\"\nWHERE IDCERERE=1").arg(data).toUtf8());
+    const Outcome bad = kvtctl(
+        {QStringLiteral("sql"), QStringLiteral("--data"), data},
+        QStringLiteral("UPDATE \"%1/Cereri.dbf\"\nSET CEREDATA=\"30.02.2021\"\nWHERE IDCERERE=1").arg(data).toUtf8());
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("Data imposibila"))) << qPrintable(bad.err);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("Linia 2: SET CEREDATA=\"30.02.2021\""))) << qPrintable(bad.err);
     EXPECT_TRUE(bad.out.isEmpty());
     EXPECT_EQ(fileBytes(data + QStringLiteral("/CERERI.DBF")), before);
     // the data folder token is not special: a path that does not exist is an error
-    const Outcome token = kvtctl({QStringLiteral("sql"), QStringLiteral("--data"), data}, "SELECT * FROM \"DATA\\Cereri.dbf\"");
+    const Outcome token =
+        kvtctl({QStringLiteral("sql"), QStringLiteral("--data"), data}, "SELECT * FROM \"DATA\\Cereri.dbf\"");
     EXPECT_EQ(token.exitCode, 1);
     EXPECT_TRUE(token.err.contains(QStringLiteral("Tabela nu exista"))) << qPrintable(token.err);
     EXPECT_EQ(kvtctl({QStringLiteral("sql"), QStringLiteral("--data")}).exitCode, 2);
@@ -91,7 +96,9 @@ TEST_F(Kvtctl, TwoProcessesWritingAtOnceLoseNothing) {
     const QString t = quoted(data + QStringLiteral("/Decizii.dbf"));
     const QString c = quoted(data + QStringLiteral("/Cnt.dbf"));
     ASSERT_EQ(kvtctl({QStringLiteral("sql"), QStringLiteral("--data"), data},
-                     QStringLiteral("CREATE TABLE %1 (ID DECIMAL(4,0), S DECIMAL(6,0), A DECIMAL(6,0), B DECIMAL(6,0))").arg(c).toUtf8())
+                     QStringLiteral("CREATE TABLE %1 (ID DECIMAL(4,0), S DECIMAL(6,0), A DECIMAL(6,0), B DECIMAL(6,0))")
+                         .arg(c)
+                         .toUtf8())
                   .exitCode,
               0);
     ASSERT_EQ(kvtctl({QStringLiteral("sql"), QStringLiteral("--data"), data},
@@ -105,12 +112,14 @@ TEST_F(Kvtctl, TwoProcessesWritingAtOnceLoseNothing) {
             const QString ins = data + QStringLiteral("/%1_ins%2.sql").arg(who).arg(i);
             QFile f(ins);
             f.open(QIODevice::WriteOnly);
-            f.write(QStringLiteral("INSERT INTO %1\n(IDDEC, IDCERERE, TIPDEC, DATADEC, SUMA)\nVALUES (%2, 0, %3, \"01.02.2020\", %4)")
-                        .arg(t)
-                        .arg(base + i)
-                        .arg(quoted(who))
-                        .arg(i)
-                        .toUtf8());
+            f.write(
+                QStringLiteral(
+                    "INSERT INTO %1\n(IDDEC, IDCERERE, TIPDEC, DATADEC, SUMA)\nVALUES (%2, 0, %3, \"01.02.2020\", %4)")
+                    .arg(t)
+                    .arg(base + i)
+                    .arg(quoted(who))
+                    .arg(i)
+                    .toUtf8());
             f.close();
             sh += QStringLiteral("\"%1\" sql --data \"%2\" \"%3\" >/dev/null || exit 1\n")
                       .arg(QStringLiteral(KVTCTL_PATH), data, ins);
@@ -130,9 +139,11 @@ TEST_F(Kvtctl, TwoProcessesWritingAtOnceLoseNothing) {
     EXPECT_EQ(b.exitCode(), 0) << b.readAllStandardError().constData();
 
     Database db;
-    const ResultSet dec = db.select({QStringLiteral("SELECT TIPDEC, Count(*), SUM(SUMA), MIN(IDDEC), MAX(IDDEC) FROM %1").arg(t),
-                                     QStringLiteral("GROUP BY TIPDEC")});
-    EXPECT_EQ(show(dec), QStringList({QStringLiteral("A|%1|300|1000|1024").arg(rounds), QStringLiteral("B|%1|300|2000|2024").arg(rounds)}));
+    const ResultSet dec =
+        db.select({QStringLiteral("SELECT TIPDEC, Count(*), SUM(SUMA), MIN(IDDEC), MAX(IDDEC) FROM %1").arg(t),
+                   QStringLiteral("GROUP BY TIPDEC")});
+    EXPECT_EQ(show(dec), QStringList({QStringLiteral("A|%1|300|1000|1024").arg(rounds),
+                                      QStringLiteral("B|%1|300|2000|2024").arg(rounds)}));
     EXPECT_EQ(show(db.select({QStringLiteral("SELECT S, A, B FROM %1").arg(c)})),
               QStringList({QStringLiteral("%1|%2|%2").arg(2 * rounds).arg(rounds)}));
     // the files are whole for another reader too
@@ -176,13 +187,14 @@ TEST_F(Kvtctl, PackFailsCleanlyWhileAnotherProcessHoldsTheTable) {
                                  "print('held',flush=True)\ntime.sleep(60)"),
                   a});
     ASSERT_TRUE(holder.waitForReadyRead(30000));
-    const Outcome pack = kvtctl({QStringLiteral("pack"), QStringLiteral("--data"), data, QStringLiteral("Anchete.dbf")});
+    const Outcome pack =
+        kvtctl({QStringLiteral("pack"), QStringLiteral("--data"), data, QStringLiteral("Anchete.dbf")});
     EXPECT_EQ(pack.exitCode, 1);
     EXPECT_TRUE(pack.err.contains(QStringLiteral("folosita de alt utilizator"))) << qPrintable(pack.err);
     EXPECT_EQ(fileBytes(a), before);
     // reading beside the holder still works
     const Outcome read = kvtctl({QStringLiteral("sql"), QStringLiteral("--data"), data},
-                            QStringLiteral("SELECT IDANCHET FROM \"%1\"").arg(a).toUtf8());
+                                QStringLiteral("SELECT IDANCHET FROM \"%1\"").arg(a).toUtf8());
     EXPECT_EQ(read.out, QStringLiteral("IDANCHET\n1\n3\n"));
     holder.kill();
     holder.waitForFinished();

@@ -66,8 +66,8 @@ TEST_F(QueryTest, FilterOfBracketedComparisons) {
         const char *ids;
     } cases[] = {
         {"(NUME='POP*')", "1"},
-        {"(NUME='pop*')", "1"},             // begins with, any letter case
-        {"(NUME='ION*')", "2"},             // not "... ION ..." inside a name
+        {"(NUME='pop*')", "1"}, // begins with, any letter case
+        {"(NUME='ION*')", "2"}, // not "... ION ..." inside a name
         {"(NUME='POPESCU ION VASILE')", "1"},
         {"(NUME='popescu ion vasile')", ""}, // equality keeps the case
         {"(CNP='28*')", "2"},
@@ -105,7 +105,8 @@ TEST_F(QueryTest, FilterOfBracketedComparisons) {
 
 TEST_F(QueryTest, BadFiltersAreErrors) {
     q.setFiltered(true);
-    for (const char *bad : {"(NUMEX='A')", "(CEREDATA>='31.02.2020')", "(IDCERERE='x')", "(NUME='A'", "NUME", "(NUME='A') AND"})
+    for (const char *bad :
+         {"(NUMEX='A')", "(CEREDATA>='31.02.2020')", "(IDCERERE='x')", "(NUME='A'", "NUME", "(NUME='A') AND"})
         EXPECT_THROW(q.setFilter(QString::fromUtf8(bad)), kvt::Error) << bad;
 }
 
@@ -118,7 +119,8 @@ TEST_F(QueryTest, LocateAndResetQuery) {
     EXPECT_EQ(q.recNo(), 3);
     EXPECT_FALSE(q.locate(QStringLiteral("NUME"), QStringLiteral("ionescu maria")));
     EXPECT_EQ(q.recNo(), 3);
-    EXPECT_TRUE(q.locate(QStringLiteral("NUME"), QStringLiteral("ionescu"), Query::CaseInsensitive | Query::PartialKey));
+    EXPECT_TRUE(
+        q.locate(QStringLiteral("NUME"), QStringLiteral("ionescu"), Query::CaseInsensitive | Query::PartialKey));
     EXPECT_EQ(q.recNo(), 2);
     // locate looks among the rows the filter keeps
     q.setFilter(QStringLiteral("(STARE='ACTIVA')"));

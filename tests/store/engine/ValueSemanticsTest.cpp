@@ -15,7 +15,8 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         w = program() + QStringLiteral("/V.dbf");
-        exec(QStringLiteral("CREATE TABLE %1\n(ID DECIMAL(4,0), T CHAR(10), D DATE, N DECIMAL(6,0), F DECIMAL(8,2), M CHAR(1))")
+        exec(QStringLiteral(
+                 "CREATE TABLE %1\n(ID DECIMAL(4,0), T CHAR(10), D DATE, N DECIMAL(6,0), F DECIMAL(8,2), M CHAR(1))")
                  .arg(quoted(w)));
         q = quoted(w);
     }
@@ -28,8 +29,9 @@ TEST_F(ValueSemantics, DatesCompareAndSortAcrossMonthsAndYears) {
              .arg(q));
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM %1 WHERE D IS NOT NULL ORDER BY D").arg(q)),
               QStringList({"4", "1", "2", "3", "7", "8", "5"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM %1 WHERE D>\"31.01.2020\" AND D<\"01.01.2021\" ORDER BY D DESC").arg(q)),
-              QStringList({"8", "7", "3", "2"}));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT ID FROM %1 WHERE D>\"31.01.2020\" AND D<\"01.01.2021\" ORDER BY D DESC").arg(q)),
+        QStringList({"8", "7", "3", "2"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT MAX(D), MIN(D), Count(D) FROM %1").arg(q)),
               QStringList({"01.01.2021|31.12.2019|7"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM %1 WHERE D IS NULL").arg(q)), QStringList({"6"}));
@@ -53,7 +55,9 @@ TEST_F(ValueSemantics, DateTextInATextFieldStaysText) {
 }
 
 TEST_F(ValueSemantics, BlankMarksAndIsNull) {
-    exec(QStringLiteral("INSERT INTO %1 (ID, M, T) VALUES (1, \"X\", \"A\"), (2, \"\", \"\"), (3, \" \", \"B\"), (4, NULL, NULL)").arg(q));
+    exec(QStringLiteral(
+             "INSERT INTO %1 (ID, M, T) VALUES (1, \"X\", \"A\"), (2, \"\", \"\"), (3, \" \", \"B\"), (4, NULL, NULL)")
+             .arg(q));
     const struct {
         const char *where;
         const char *ids;
@@ -89,21 +93,27 @@ TEST_F(ValueSemantics, QuotesInValuesRoundTrip) {
     EXPECT_EQ(rows(QStringLiteral("SELECT T FROM %1 ORDER BY ID").arg(q)), names);
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM %1 WHERE T=%2").arg(q, quoted(QStringLiteral("O\"NEIL")))),
               QStringList({"1"}));
-    exec(QStringLiteral("UPDATE %1 SET T=%2 WHERE T=%3").arg(q, quoted(QStringLiteral("\"\"")), quoted(QStringLiteral("\"A\""))));
+    exec(QStringLiteral("UPDATE %1 SET T=%2 WHERE T=%3")
+             .arg(q, quoted(QStringLiteral("\"\"")), quoted(QStringLiteral("\"A\""))));
     EXPECT_EQ(rows(QStringLiteral("SELECT T FROM %1 WHERE ID=2").arg(q)), QStringList({"\"\""}));
 }
 
 TEST_F(ValueSemantics, LikeIsCaseSensitiveAndUpperKnowsRomanian) {
-    exec(QStringLiteral("INSERT INTO %1 (ID, T) VALUES (1, \"stabilirea\"), (2, \"Stabilire\"), (3, \"ştiinţă\"), (4, \"a_b\")").arg(q));
+    exec(QStringLiteral(
+             "INSERT INTO %1 (ID, T) VALUES (1, \"stabilirea\"), (2, \"Stabilire\"), (3, \"ştiinţă\"), (4, \"a_b\")")
+             .arg(q));
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM %1 WHERE T LIKE \"stabil%\"").arg(q)), QStringList({"1"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM %1 WHERE T NOT LIKE \"%abil%\" ORDER BY ID").arg(q)), QStringList({"3", "4"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM %1 WHERE T NOT LIKE \"%abil%\" ORDER BY ID").arg(q)),
+              QStringList({"3", "4"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT Upper(T) FROM %1 WHERE ID=3").arg(q)), QStringList({"ŞTIINŢĂ"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM %1 WHERE Upper(T)=\"STABILIRE\"").arg(q)), QStringList({"2"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT T+\"-\"+T FROM %1 WHERE ID=4").arg(q)), QStringList({"a_b-a_b"}));
 }
 
 TEST_F(ValueSemantics, NumbersArithmeticAndCast) {
-    exec(QStringLiteral("INSERT INTO %1 (ID, N, F, T) VALUES (1, 7, 2.5, \"10\"), (2, 2, 0.25, \"9\"), (3, NULL, NULL, \"12A\")").arg(q));
+    exec(QStringLiteral(
+             "INSERT INTO %1 (ID, N, F, T) VALUES (1, 7, 2.5, \"10\"), (2, 2, 0.25, \"9\"), (3, NULL, NULL, \"12A\")")
+             .arg(q));
     EXPECT_EQ(rows(QStringLiteral("SELECT N/2, N*F, N-1, -N, SUM(N), AVG(N) FROM %1 WHERE ID=1").arg(q)),
               QStringList({"3.5|17.5|6|-7|7|7"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM %1 ORDER BY CAST(T AS FLOAT)").arg(q)), QStringList({"2", "1", "3"}));
@@ -125,7 +135,8 @@ TEST_F(ValueSemantics, TextCutToItsWidthNumberTooWideWritesNothing) {
     EXPECT_THROW(exec(QStringLiteral("INSERT INTO %1 (ID, D) VALUES (6, \"31.04.2021\")").arg(q)), kvt::Error);
     EXPECT_THROW(exec(QStringLiteral("UPDATE %1 SET D=T WHERE ID=1").arg(q)), kvt::Error); // "0123456789" is no date
     EXPECT_EQ(fileBytes(w), before);
-    EXPECT_EQ(rows(QStringLiteral("SELECT ID, N FROM %1 WHERE N IS NOT NULL ORDER BY ID").arg(q)), QStringList({"2|999999", "3|5"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, N FROM %1 WHERE N IS NOT NULL ORDER BY ID").arg(q)),
+              QStringList({"2|999999", "3|5"}));
 }
 
 TEST_F(ValueSemantics, UpdateFieldFromFieldAndDateTextIntoDate) {

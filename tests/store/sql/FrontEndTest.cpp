@@ -17,12 +17,14 @@ namespace {
 
 // Layouts standing in for the tables, by file name.
 struct FakeTables {
-    TableInfo cereri{QStringLiteral("/d/Cereri.dbf"), QStringLiteral("t1"),
+    TableInfo cereri{QStringLiteral("/d/Cereri.dbf"),
+                     QStringLiteral("t1"),
                      {charField(QStringLiteral("CERENR"), 12), dateField(QStringLiteral("CEREDATA")),
                       numField(QStringLiteral("IDCERERE"), 10), charField(QStringLiteral("NUME"), 32),
                       charField(QStringLiteral("CNP"), 13), charField(QStringLiteral("STARE"), 16),
                       numField(QStringLiteral("TSG"), 6)}};
-    TableInfo oameni{QStringLiteral("/d/Oameni.dbf"), QStringLiteral("t2"),
+    TableInfo oameni{QStringLiteral("/d/Oameni.dbf"),
+                     QStringLiteral("t2"),
                      {numField(QStringLiteral("IDCERERE"), 10), numField(QStringLiteral("IDANCHET"), 10),
                       charField(QStringLiteral("NUME"), 32), dateField(QStringLiteral("DATAN")),
                       numField(QStringLiteral("CUANTUMV"), 6), charField(QStringLiteral("SUSPENDAT"), 1)}};
@@ -58,7 +60,8 @@ const Expr *firstConstant(const Expr *e) {
 }
 
 TEST(FrontEnd, TokensQuotesAndPositions) {
-    const QList<Token> t = tokenize(QStringLiteral("SELECT *\n\tFROM \"/d/Cereri.dbf\"  C\nWHERE NUME=\"O\"\"NEIL\" AND A<=5.25"));
+    const QList<Token> t =
+        tokenize(QStringLiteral("SELECT *\n\tFROM \"/d/Cereri.dbf\"  C\nWHERE NUME=\"O\"\"NEIL\" AND A<=5.25"));
     ASSERT_GE(t.size(), 12);
     EXPECT_EQ(t[2].kind, TokenKind::Identifier);
     EXPECT_EQ(t[2].pos.line, 1);
@@ -121,8 +124,8 @@ TEST(FrontEnd, TypesOfExpressions) {
     auto st = resolved(QStringLiteral(
         "SELECT NUME+\" \"+CNP, TSG+1, TSG/2, MAX(CEREDATA), CAST(CERENR AS FLOAT), Count(*), Upper(NUME), "
         "CEREDATA+30, SUM(TSG), NUME+5 FROM \"/d/Cereri.dbf\" GROUP BY NUME HAVING MAX(CEREDATA)>\"01.01.1900\""));
-    const SqlType expected[] = {SqlType::Text, SqlType::Integer, SqlType::Float, SqlType::Date, SqlType::Float,
-                                SqlType::Integer, SqlType::Text, SqlType::Date, SqlType::Integer, SqlType::Text};
+    const SqlType expected[] = {SqlType::Text,    SqlType::Integer, SqlType::Float, SqlType::Date,    SqlType::Float,
+                                SqlType::Integer, SqlType::Text,    SqlType::Date,  SqlType::Integer, SqlType::Text};
     ASSERT_EQ(st->select->columns.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(st->select->columns[i].type, expected[i]) << i;
@@ -135,12 +138,14 @@ TEST(FrontEnd, StarExpansionNamesAndDuplicates) {
     QStringList names;
     for (const OutputColumn &c : st->select->columns)
         names << c.name;
-    EXPECT_EQ(names, QStringList({"CERENR", "CEREDATA", "IDCERERE", "NUME", "CNP", "STARE", "TSG", "IDCERERE_1", "EXPR3"}));
+    EXPECT_EQ(names,
+              QStringList({"CERENR", "CEREDATA", "IDCERERE", "NUME", "CNP", "STARE", "TSG", "IDCERERE_1", "EXPR3"}));
 }
 
 TEST(FrontEnd, GroupByAndOrderByOutputNames) {
-    auto st = resolved(QStringLiteral("SELECT C.NUME AS NUMET, Count(*) AS NR FROM \"/d/Cereri.dbf\" C, "
-                                      "\"/d/Oameni.dbf\" O WHERE O.IDCERERE=C.IDCERERE GROUP BY NUMET ORDER BY NR DESC, 1"));
+    auto st =
+        resolved(QStringLiteral("SELECT C.NUME AS NUMET, Count(*) AS NR FROM \"/d/Cereri.dbf\" C, "
+                                "\"/d/Oameni.dbf\" O WHERE O.IDCERERE=C.IDCERERE GROUP BY NUMET ORDER BY NR DESC, 1"));
     EXPECT_EQ(st->select->groupByAlias[0], 0);
     EXPECT_EQ(st->select->orderBy[0].outputPosition, 2);
     EXPECT_EQ(st->select->orderBy[1].outputPosition, 1);
@@ -149,8 +154,9 @@ TEST(FrontEnd, GroupByAndOrderByOutputNames) {
 }
 
 TEST(FrontEnd, WrittenSqlKeepsTheDialectsMeaning) {
-    auto st = resolved(QStringLiteral("SELECT NUME+\" \"+CNP FROM \"/d/Cereri.dbf\" WHERE (STARE<>\"X\") OR (STARE IS NULL) "
-                                      "AND TSG/2 > 1"));
+    auto st =
+        resolved(QStringLiteral("SELECT NUME+\" \"+CNP FROM \"/d/Cereri.dbf\" WHERE (STARE<>\"X\") OR (STARE IS NULL) "
+                                "AND TSG/2 > 1"));
     const GeneratedSql sql = generateSelect(*st->select);
     EXPECT_TRUE(sql.sql.contains(QStringLiteral("||"))) << qPrintable(sql.sql);
     EXPECT_TRUE(sql.sql.contains(QStringLiteral("= '')"))) << qPrintable(sql.sql);
@@ -164,10 +170,12 @@ TEST(FrontEnd, EveryStatementKindParses) {
         "INSERT INTO \"/d/Oameni.dbf\" (IDCERERE, NUME) SELECT IDCERERE, Upper(NUME) FROM \"/d/Cereri.dbf\"",
         "UPDATE \"/d/Cereri.dbf\" A SET A.TSG=(SELECT CAST(Count(*) AS FLOAT) FROM \"/d/Oameni.dbf\" WHERE "
         "IDCERERE=A.IDCERERE), A.NUME=A.CNP WHERE A.IDCERERE=1",
-        "DELETE FROM \"/d/Oameni.dbf\" WHERE IDANCHET IN (SELECT IDCERERE FROM \"/d/Cereri.dbf\" WHERE STARE LIKE \"INC%\")",
+        "DELETE FROM \"/d/Oameni.dbf\" WHERE IDANCHET IN (SELECT IDCERERE FROM \"/d/Cereri.dbf\" WHERE STARE LIKE "
+        "\"INC%\")",
         "CREATE TABLE \"/d/New.dbf\" (A CHAR(10), B DECIMAL(10,0), C DECIMAL(8,2), D DATE)",
         "ALTER TABLE \"/d/Cereri.dbf\" ADD X CHAR(2), ADD Y DATE, DROP TSG, DROP CNP",
-        "SELECT NUME FROM \"/d/Cereri.dbf\" C WHERE EXISTS (SELECT * FROM \"/d/Oameni.dbf\" O WHERE O.IDCERERE=C.IDCERERE) "
+        "SELECT NUME FROM \"/d/Cereri.dbf\" C WHERE EXISTS (SELECT * FROM \"/d/Oameni.dbf\" O WHERE "
+        "O.IDCERERE=C.IDCERERE) "
         "AND NOT (TSG > (SELECT MIN(CUANTUMV) FROM \"/d/Oameni.dbf\"))",
     };
     for (const char *text : statements)
