@@ -48,7 +48,7 @@ qlonglong takeDecisionIdentifier() {
     return id;
 }
 
-// After a save: the application's state from the decision's type, the sets
+// After an add: the application's state from the decision's type, the sets
 // run again, the application and then the decision selected.
 void saveState(CaseScreen &screen, qlonglong idCerere, qlonglong idDec, const QString &tipdec) {
     runStatement(screen, applicationStateStatement(applicationsTable(), idCerere,
@@ -57,6 +57,18 @@ void saveState(CaseScreen &screen, qlonglong idCerere, qlonglong idDec, const QS
     screen.rerunDecisions();
     screen.rerunApplications(idCerere);
     screen.goToDecision(idDec);
+}
+
+// After a change or a delete: the application's state follows its latest
+// decision, whichever decision was touched (correcting an older decision must
+// not bring back a state a later decision ended).
+void stateFromLatestDecision(CaseScreen &screen, qlonglong idCerere) {
+    CaseScreen::Rerun rerun(screen);
+    screen.rerunDecisions(); // on the latest decision
+    const bool any = screen.hasDecision();
+    const QString state = stateOfLatestDecision(any ? screen.Dx.text(QStringLiteral("TIPDEC")) : QString(), any);
+    runStatement(screen, applicationStateStatement(applicationsTable(), idCerere, state));
+    screen.rerunApplications(idCerere);
 }
 
 } // namespace
@@ -157,6 +169,11 @@ bool checkDecisionForSave(DecisionRecord &r) {
         ui().balloon(QStringLiteral("Cuantum incorect!"), SecondAmountControl);
         return false;
     }
+    // A type that shows one amount line stores no second amount: one left over
+    // from the stored decision or from another type would otherwise be the
+    // amount in force instead of the amount shown.
+    if (position == DecStabilire || position == DecReluare || position == DecMentinere)
+        r.suma2 = 0;
     r.copiiLines = store::tidyLines(r.copiiLines);
     r.motivLines = store::tidyLines(r.motivLines);
     // The next proposed number follows this one. A number that is not a whole
@@ -216,7 +233,9 @@ bool modifyDecision(CaseScreen &screen, DecisionView &dialog) {
     if (!dialog.execute(QStringLiteral("Modificare dispozitie"), checkDecisionForSave, r))
         return false;
     runStatement(screen, updateDecisionStatement(decisionsTable(), idDec, r));
-    saveState(screen, idCerere, idDec, r.tipdec);
+    CaseScreen::Rerun rerun(screen);
+    stateFromLatestDecision(screen, idCerere);
+    screen.goToDecision(idDec);
     return true;
 }
 
@@ -231,12 +250,7 @@ bool deleteDecision(CaseScreen &screen) {
     if (ui().message(QStringLiteral("Stergere dispozitie"), question, KindConfirmare, ButtonDA | ButtonNU) != ResultDA)
         return false;
     runStatement(screen, deleteDecisionStatement(decisionsTable(), idDec));
-    CaseScreen::Rerun rerun(screen);
-    screen.rerunDecisions(); // on the latest remaining decision
-    const bool any = screen.hasDecision();
-    const QString state = stateOfLatestDecision(any ? screen.Dx.text(QStringLiteral("TIPDEC")) : QString(), any);
-    runStatement(screen, applicationStateStatement(applicationsTable(), idCerere, state));
-    screen.rerunApplications(idCerere);
+    stateFromLatestDecision(screen, idCerere);
     return true;
 }
 

@@ -154,6 +154,17 @@ struct TRTFReplace::Output {
     }
 };
 
+// A write that fails takes the whole output with it: a half-written document
+// would otherwise be reopened as the stored one at every later print.
+struct RemoveOutputOnFailure {
+    const QString &path;
+    bool done = false;
+    ~RemoveOutputOnFailure() {
+        if (!done && !path.isEmpty())
+            QFile::remove(path);
+    }
+};
+
 // Empties the fields when a write ends, by success or by error.
 struct ClearOnExit {
     TRTFReplace &r;
@@ -199,8 +210,11 @@ bool TRTFReplace::BeginDocument() {
     if (RTFDest.isEmpty() || !dest.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     QFile src(source);
-    if (!src.open(QIODevice::ReadOnly))
+    if (!src.open(QIODevice::ReadOnly)) {
+        dest.close();
+        QFile::remove(RTFDest);
         return false;
+    }
     const QByteArray data = src.readAll();
     src.close();
     if (data.isEmpty()) {
@@ -225,7 +239,11 @@ bool TRTFReplace::BeginDocument() {
     const bool written = dest.write(header) == header.size() && dest.flush();
     dest.close();
     ClearFields();
-    return ok && written;
+    if (!ok || !written) {
+        QFile::remove(RTFDest); // no header without its body
+        return false;
+    }
+    return true;
 }
 
 void TRTFReplace::AddField(const QString &key, const QString &value) {
@@ -303,6 +321,7 @@ void TRTFReplace::writeRepeated(const QByteArray &line, Output &out) {
 
 void TRTFReplace::WriteBody() {
     ClearOnExit clear{*this};
+    RemoveOutputOnFailure guard{RTFDest};
     const QList<QByteArray> lines = readTemplate();
     Output out(RTFDest);
     qsizetype i = firstPardLine(lines);
@@ -325,10 +344,12 @@ void TRTFReplace::WriteBody() {
         out.write(ReplaceLine(line));
     m_repeat = -1;
     out.close();
+    guard.done = true;
 }
 
 void TRTFReplace::WriteBodyUntil(const QString &marker) {
     ClearOnExit clear{*this};
+    RemoveOutputOnFailure guard{RTFDest};
     const QList<QByteArray> lines = readTemplate();
     Output out(RTFDest);
     qsizetype i = firstPardLine(lines);
@@ -353,13 +374,16 @@ void TRTFReplace::WriteBodyUntil(const QString &marker) {
     while (i < last)
         out.write(lines[++i]);
     out.close();
+    guard.done = true;
 }
 
 void TRTFReplace::EndDocument() {
     ClearOnExit clear{*this};
+    RemoveOutputOnFailure guard{RTFDest};
     Output out(RTFDest);
     out.write(QByteArrayLiteral("}"));
     out.close();
+    guard.done = true;
 }
 
 void TRTFReplace::OpenResult() const {

@@ -37,8 +37,8 @@ public:
 
     // Empties the fields and writes the template header (everything before the
     // first "\pard") to a new RTFDest. False when RTFSursa is empty or missing,
-    // RTFDest cannot be created, the template is empty (the output is then
-    // deleted) or has no "\pard".
+    // RTFDest cannot be created or written, the template is empty or has no
+    // "\pard"; the output is then deleted, so no half document is left.
     bool BeginDocument();
 
     // Appends a (placeholder, value) pair. The value is escaped for RTF here:
@@ -47,7 +47,8 @@ public:
 
     // Appends the body with placeholders replaced (the closing "}" is left to
     // EndDocument), then empties the fields. Throws kvt::Error when the template
-    // cannot be read or the output cannot be written.
+    // cannot be read or the output cannot be written; the output is then deleted.
+    // WriteBodyUntil and EndDocument do the same on failure.
     void WriteBody();
     // Appends the body with replacement up to the first line holding marker,
     // that line without the marker and the rest of the template verbatim, then

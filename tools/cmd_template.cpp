@@ -14,7 +14,7 @@
 namespace kvt::tools {
 
 static const char kTemplatesUsage[] = "templates --data DIR [--restore KEY] | templates --list";
-static const char kFillUsage[] = "fill [--until MARKER] TEMPLATE|@KEY OUT KEY=VALUE...";
+static const char kFillUsage[] = "rtf-fill TEMPLATE|@KEY OUTPUT [--until MARKER] KEY=VALUE...";
 
 KVTCTL_COMMAND({"templates", kTemplatesUsage,
                 "Write the shipped templates missing from the data folder (or put back the shipped version of "
@@ -99,9 +99,12 @@ static int fill(const QStringList &argv) {
     return Ok;
 }
 
-KVTCTL_COMMAND({"fill", kFillUsage,
-                "Fill an RTF template (a file, or @KEY for a shipped one) into OUT, replacing [KEY] with VALUE; "
-                "a key given several times in a row repeats its line; --until MARKER copies the rest verbatim",
+KVTCTL_COMMAND({"rtf-fill", kFillUsage,
+                "Fill an RTF template (a file, or @KEY for a shipped one) into OUTPUT, replacing [KEY] with VALUE; "
+                "a key given several times in a row repeats its line; --until MARKER copies the rest verbatim; "
+                "prints nothing",
                 fill});
+// The command's first name, kept for the scripts that use it.
+KVTCTL_COMMAND({"fill", "fill TEMPLATE|@KEY OUTPUT [--until MARKER] KEY=VALUE...", "The same as rtf-fill", fill});
 
 } // namespace kvt::tools

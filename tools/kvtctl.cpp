@@ -1,6 +1,7 @@
 // kvtctl: the command-line tool over the core library.
 #include "tools/Command.h"
 
+#include "platform/AppState.h"
 #include "platform/Error.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,7 @@ Args Args::parse(const QStringList &args, const QStringList &valueOptions) {
 
 static void printHelp() {
     QString text = QStringLiteral("kvtctl - command-line tool of K.V.T. (family support allowance records)\n\n"
-                                  "Usage: kvtctl COMMAND [ARGS]\n\nCommands:\n");
+                                  "Usage: kvtctl COMMAND [ARGS]\n       kvtctl --version\n\nCommands:\n");
     for (const Command &c : commands())
         text += QStringLiteral("  %1\n      %2\n").arg(QString::fromLatin1(c.usage), QString::fromUtf8(c.summary));
     text += QStringLiteral("\nExit status: 0 success, 1 failure (reason on stderr), 2 bad usage.\n");
@@ -65,6 +66,10 @@ int main(int argc, char **argv) {
         args[0] == QLatin1String("help")) {
         printHelp();
         return args.isEmpty() ? Usage : Ok;
+    }
+    if (args[0] == QLatin1String("--version") || args[0] == QLatin1String("version")) {
+        out(kvt::platform::versionString() + u'\n');
+        return Ok;
     }
     const QString name = args.takeFirst();
     auto it = commands().constFind(name);

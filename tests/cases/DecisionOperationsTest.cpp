@@ -3,6 +3,7 @@
 // the loading rules of a modification, the checks and the NRDEC counter.
 #include "DecisionFixture.h"
 
+#include "cases/AllowanceAmount.h"
 #include "settings/Settings.h"
 #include "store/engine/Query.h"
 
@@ -225,7 +226,7 @@ TEST_F(DecisionOperations, ModifyAmountsPerType) {
     }
 }
 
-TEST_F(DecisionOperations, ModifySavesAndSetsTheStateAlsoWhenNotTheLatest) {
+TEST_F(DecisionOperations, ModifySavesAnOlderDecisionAndTheStateFollowsTheLatest) {
     storeDecision(5, 1, day("01.03.2021"), "stabilirea alocatiei", 197, 0);
     storeDecision(6, 1, day("01.04.2021"), "mentinerea alocatiei", 197, 0);
     settings::counterSet("NRDEC", "7");
@@ -247,10 +248,60 @@ TEST_F(DecisionOperations, ModifySavesAndSetsTheStateAlsoWhenNotTheLatest) {
     EXPECT_EQ(decisionField(5, "SUMA").toLongLong(), 197);
     EXPECT_EQ(decisionField(5, "SUMA2").toLongLong(), 197);
     EXPECT_EQ(decisionField(5, "MOTIV").toString(), "lipsa documente");
-    EXPECT_EQ(stateOf(1), "SUSPENDATA");
+    EXPECT_EQ(stateOf(1), "ACTIVA"); // the latest decision is still "mentinerea alocatiei"
     EXPECT_EQ(settings::counterPeek("NRDEC"), "121"); // modified decisions too
     EXPECT_EQ(screen.decisionId(), 5);
     EXPECT_EQ(decisionCount(), 2);
+}
+
+// Correcting a typo in the first decision of a case ended later keeps it ended:
+// the state always follows the latest decision, after a change as after a delete.
+TEST_F(DecisionOperations, CorrectingAnOlderDecisionKeepsTheCaseEnded) {
+    storeDecision(5, 1, day("01.03.2021"), "stabilirea alocatiei", 197, 197);
+    storeDecision(6, 1, day("01.09.2021"), "incetarea alocatiei", 0, 0);
+    db().execute({"UPDATE " + quoted(table("Cereri.dbf")), "SET STARE=\"INCETATA\"", "WHERE IDCERERE=1"});
+    screen.close();
+    screen.open();
+    screen.goToApplication(1);
+    ASSERT_TRUE(screen.goToDecision(5));
+    dialog.edit = [](DecisionRecord &r) {
+        r.anul0 = "2021";
+        r.nrdec = "57";
+    };
+    ASSERT_TRUE(modifyDecision(screen, dialog));
+    EXPECT_EQ(decisionField(5, "NRDEC").toString(), "57");
+    EXPECT_EQ(stateOf(1), "INCETATA");
+    EXPECT_EQ(screen.decisionId(), 5);
+}
+
+// A type with one amount line stores no second amount, so the amount in force
+// is the one typed: 197 changed to 200 is in force as 200, on a change and on
+// an add after the dialog showed a two-amount type.
+TEST_F(DecisionOperations, TheOneAmountShownIsTheAmountInForce) {
+    storeDecision(5, 1, day("01.03.2021"), "stabilirea alocatiei", 197, 197);
+    screen.close();
+    screen.open();
+    screen.goToApplication(1);
+    ASSERT_TRUE(screen.goToDecision(5));
+    dialog.edit = [](DecisionRecord &r) {
+        r.anul0 = "2021";
+        r.suma = 200;
+    };
+    ASSERT_TRUE(modifyDecision(screen, dialog));
+    EXPECT_EQ(decisionField(5, "SUMA").toLongLong(), 200);
+    EXPECT_EQ(decisionField(5, "SUMA2").toLongLong(), 0);
+    EXPECT_EQ(proposalOnScreen(screen).previous, 200); // the amount in force
+
+    // An add whose hidden second amount still holds 350 from a modification.
+    for (const char *type : {"reluarea alocatiei", "mentinerea alocatiei", "stabilirea alocatiei"}) {
+        const qlonglong id = add(type, [](DecisionRecord &r) {
+            r.suma = 240;
+            r.suma2 = 350;
+        });
+        ASSERT_GT(id, 0) << type;
+        EXPECT_EQ(decisionField(id, "SUMA").toLongLong(), 240) << type;
+        EXPECT_EQ(decisionField(id, "SUMA2").toLongLong(), 0) << type;
+    }
 }
 
 TEST_F(DecisionOperations, NothingToModifyOrDelete) {

@@ -2,6 +2,8 @@
 // stored application and inquiry documents reused, gender and genitive forms,
 // the repeated fields, the referat counter and reason, the certificate.
 #include "DocumentsFixture.h"
+#include "platform/Error.h"
+#include "tests/TestFiles.h"
 
 #include "cases/CasePaths.h"
 #include "cases/Inquiries.h"
@@ -96,6 +98,28 @@ TEST_F(CaseDocuments, ApplicationFormIsFilledStoredAndReopened) {
     ASSERT_TRUE(ListCerere(screen, rtf, ApplicationModel::Short));
     EXPECT_EQ(ui.opened, (QStringList{path, path}));
     EXPECT_EQ(document(path), doc);
+}
+
+// A print that fails leaves no stored document: the next print, with the
+// template mended, fills the form instead of reopening a broken file.
+TEST_F(CaseDocuments, AFailedPrintLeavesNoStoredDocument) {
+    const QString templatePath = data + "/ModCerere2022.rtf";
+    const QByteArray good = [&] {
+        QFile f(templatePath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    test::writeBytes(templatePath, "{\\rtf1 a template without a paragraph}\r\n");
+    EXPECT_THROW(ListCerere(screen, rtf, ApplicationModel::Full), kvt::Error);
+    const QString path = cases::applicationDocumentPath(1);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(ui.opened.isEmpty());
+
+    if (good.isEmpty())
+        QFile::remove(templatePath); // written again from the program at print time
+    else
+        test::writeBytes(templatePath, good);
+    ASSERT_TRUE(ListCerere(screen, rtf, ApplicationModel::Full));
+    EXPECT_TRUE(document(path).contains("POPESCU"));
 }
 
 TEST_F(CaseDocuments, ShortApplicationAndRefusals) {

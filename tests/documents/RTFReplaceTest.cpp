@@ -179,7 +179,7 @@ TEST_F(RTFReplaceTest, BeginDocumentFailures) {
         QString source;
         bool outputLeft;
     } cases[] = {
-        {QString(), false}, {path("missing.rtf"), false}, {path("empty.rtf"), false}, {path("nopard.rtf"), true}};
+        {QString(), false}, {path("missing.rtf"), false}, {path("empty.rtf"), false}, {path("nopard.rtf"), false}};
     for (const auto &c : cases) {
         TRTFReplace r;
         r.RTFSursa = c.source;
@@ -193,6 +193,20 @@ TEST_F(RTFReplaceTest, BeginDocumentFailures) {
     r.RTFSursa = path("missing.rtf");
     r.RTFDest = path("never.rtf");
     EXPECT_FALSE(r.BeginDocument());
+    EXPECT_THROW(r.WriteBody(), Error);
+    EXPECT_FALSE(QFile::exists(r.RTFDest));
+}
+
+// A body that cannot be written takes the header already written with it: no
+// half document stays behind to be reopened later as the stored one.
+TEST_F(RTFReplaceTest, AFailedBodyLeavesNoOutput) {
+    writeBytes(path("t.rtf"), "{\\rtf1\r\n\\pard [NUME]\r\n}\r\n");
+    TRTFReplace r;
+    r.RTFSursa = path("t.rtf");
+    r.RTFDest = path("half.rtf");
+    ASSERT_TRUE(r.BeginDocument());
+    ASSERT_TRUE(QFile::exists(r.RTFDest));
+    QFile::remove(path("t.rtf")); // the template is gone before the body is read
     EXPECT_THROW(r.WriteBody(), Error);
     EXPECT_FALSE(QFile::exists(r.RTFDest));
 }

@@ -71,7 +71,8 @@ TEST(TemplateTool, FillsATemplateWithRepeatedFields) {
     EXPECT_EQ(test::readBytes(d + "/o.rtf"),
               QByteArray("{\\rtf1\r\n\\pard POP ANA 1=2\\par\r\n\\pard Ion\\par\r\n\\pard Dan\\par\r\n}\r\n"));
 
-    const ToolRun shipped = kvtctl({"fill", "@ACerereS", d + "/c.rtf", "--until", "terminoiu", "NUME=Pop"});
+    // rtf-fill is the command's name, fill its first one; --until may stand anywhere.
+    const ToolRun shipped = kvtctl({"rtf-fill", "@ACerereS", d + "/c.rtf", "--until", "terminoiu", "NUME=Pop"});
     ASSERT_EQ(shipped.code, 0) << shipped.err.toStdString();
     const QByteArray out = test::readBytes(d + "/c.rtf");
     EXPECT_TRUE(out.contains("POP")) << "the short form prints [NUME] in upper case";
@@ -80,4 +81,11 @@ TEST(TemplateTool, FillsATemplateWithRepeatedFields) {
     EXPECT_EQ(kvtctl({"fill", d + "/missing.rtf", d + "/x.rtf"}).code, 1);
     EXPECT_EQ(kvtctl({"fill", d + "/t.rtf", d + "/x.rtf", "NOVALUE"}).code, 2);
     EXPECT_EQ(kvtctl({"fill", d + "/t.rtf"}).code, 2);
+    EXPECT_EQ(kvtctl({"rtf-fill", d + "/t.rtf"}).code, 2);
+}
+
+TEST(TemplateTool, VersionPrintsTheVersionString) {
+    const ToolRun r = kvtctl({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "K.V.T.2013 v.1.94\n");
 }
