@@ -248,7 +248,7 @@ TEST_F(DecisionOperations, ModifySavesAnOlderDecisionAndTheStateFollowsTheLatest
     EXPECT_EQ(decisionField(5, "SUMA").toLongLong(), 197);
     EXPECT_EQ(decisionField(5, "SUMA2").toLongLong(), 197);
     EXPECT_EQ(decisionField(5, "MOTIV").toString(), "lipsa documente");
-    EXPECT_EQ(stateOf(1), "ACTIVA"); // the latest decision is still "mentinerea alocatiei"
+    EXPECT_EQ(stateOf(1), "ACTIVA");                  // the latest decision is still "mentinerea alocatiei"
     EXPECT_EQ(settings::counterPeek("NRDEC"), "121"); // modified decisions too
     EXPECT_EQ(screen.decisionId(), 5);
     EXPECT_EQ(decisionCount(), 2);
