@@ -2,6 +2,7 @@
 
 #include "platform/Cp1250.h"
 #include "platform/Error.h"
+#include "store/sql/RomanianOrder.h"
 #include "store/sql/SqlToSqlite.h"
 #include "store/sql/SqlValues.h"
 
@@ -23,6 +24,11 @@ QString textArg(sqlite3_value *v) {
 void resultText(sqlite3_context *ctx, const QString &text) {
     const QByteArray utf8 = text.toUtf8();
     sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+int romanianCollation(void *, int aLength, const void *a, int bLength, const void *b) {
+    return sql::compareRomanian(static_cast<const unsigned char *>(a), size_t(aLength),
+                                static_cast<const unsigned char *>(b), size_t(bLength));
 }
 
 void upperFunction(sqlite3_context *ctx, int, sqlite3_value **argv) {
@@ -203,6 +209,7 @@ SqliteConnection::SqliteConnection() {
     sqlite3_create_function_v2(m_db, sql::kDateFunction, 1, flags, nullptr, dateFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, sql::kDateTextFunction, 1, flags, nullptr, dateTextFunction, nullptr, nullptr,
                                nullptr);
+    sqlite3_create_collation_v2(m_db, sql::kRomanianCollation, SQLITE_UTF8, nullptr, romanianCollation, nullptr);
 }
 
 SqliteConnection::~SqliteConnection() {

@@ -1,5 +1,6 @@
 #include "store/sql/SqlToSqlite.h"
 
+#include "store/sql/RomanianOrder.h"
 #include "store/sql/SqlValues.h"
 
 namespace kvt::store::sql {
@@ -68,11 +69,18 @@ public:
             if (i)
                 p.orderBy += QStringLiteral(", ");
             p.orderBy += o.outputPosition > 0 ? QString::number(o.outputPosition) : expr(*o.expr);
+            const bool text = o.outputPosition > 0 && size_t(o.outputPosition) <= s.columns.size()
+                                  ? s.columns[size_t(o.outputPosition - 1)].type == SqlType::Text
+                                  : o.expr && o.expr->type == SqlType::Text;
+            if (text)
+                p.orderBy += romanian();
             if (o.descending)
                 p.orderBy += QStringLiteral(" DESC");
         }
         return p;
     }
+
+    static QString romanian() { return QStringLiteral(" COLLATE ") + QLatin1StringView(kRomanianCollation); }
 
     static QString table(const TableRef &ref) { return ref.info->sqlName + QStringLiteral(" AS ") + ref.sqlAlias; }
 
@@ -95,6 +103,10 @@ public:
         case ExprKind::Arith:
             return arith(e);
         case ExprKind::Compare:
+            // texts are ordered by the Romanian alphabet; equality stays exact
+            if (e.op != QLatin1StringView("=") && e.op != QLatin1StringView("<>") &&
+                (e.args[0]->type == SqlType::Text || e.args[1]->type == SqlType::Text))
+                return QStringLiteral("(%1%4 %2 %3)").arg(expr(*e.args[0]), e.op, expr(*e.args[1]), romanian());
             return QStringLiteral("(%1 %2 %3)").arg(expr(*e.args[0]), e.op, expr(*e.args[1]));
         case ExprKind::And:
             return QStringLiteral("(%1 AND %2)").arg(expr(*e.args[0]), expr(*e.args[1]));
@@ -171,6 +183,8 @@ public:
         // blank texts are no value for COUNT and MIN, as NULL is
         if (a.type == SqlType::Text && (f == QLatin1StringView("COUNT") || f == QLatin1StringView("MIN")))
             x = QStringLiteral("nullif(%1, '')").arg(x);
+        if (a.type == SqlType::Text && (f == QLatin1StringView("MIN") || f == QLatin1StringView("MAX")))
+            x += romanian();
         return QStringLiteral("%1(%2%3)").arg(f.toLower(), distinct, x);
     }
 

@@ -5,6 +5,8 @@
 #include "platform/Error.h"
 #include "store/sql/StatementText.h"
 
+#include <algorithm>
+
 using namespace kvt::store;
 using namespace kvt::test;
 
@@ -96,6 +98,32 @@ TEST_F(ValueSemantics, QuotesInValuesRoundTrip) {
     exec(QStringLiteral("UPDATE %1 SET T=%2 WHERE T=%3")
              .arg(q, quoted(QStringLiteral("\"\"")), quoted(QStringLiteral("\"A\""))));
     EXPECT_EQ(rows(QStringLiteral("SELECT T FROM %1 WHERE ID=2").arg(q)), QStringList({"\"\""}));
+}
+
+// Names follow the Romanian alphabet in ORDER BY, MIN, MAX and <, >: Ş after S,
+// Ţ after T, Ă and Â after A, Î after I, never after Z; equality, GROUP BY and
+// LIKE still see the stored bytes.
+TEST_F(ValueSemantics, TextOrderFollowsTheRomanianAlphabet) {
+    const QStringList stored = {"ZAHARIA ION", "ŞTEFĂNESCU ANA", "ŞTEFAN DAN", "ABRAM", "ĂLEXA", "ÂNCA", "IONESCU",
+                                "ÎNCU",        "TUDOR",          "ŢURCAN",     "Stan",  "SZABO", "POP",  "POP ANA"};
+    int id = 0;
+    for (const QString &name : stored)
+        exec(QStringLiteral("INSERT INTO %1 (ID, T) VALUES (%2, %3)").arg(q).arg(++id).arg(quoted(name)));
+    // T holds 10 characters: longer names are cut as they are stored
+    const QStringList ordered = {"ABRAM", "ĂLEXA", "ÂNCA",       "IONESCU",    "ÎNCU",  "POP",    "POP ANA",
+                                 "Stan",  "SZABO", "ŞTEFAN DAN", "ŞTEFĂNESCU", "TUDOR", "ŢURCAN", "ZAHARIA IO"};
+    EXPECT_EQ(rows(QStringLiteral("SELECT T FROM %1 ORDER BY T").arg(q)), ordered);
+    QStringList reversed = ordered;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(rows(QStringLiteral("SELECT T AS NAME FROM %1 ORDER BY NAME DESC").arg(q)), reversed);
+    EXPECT_EQ(rows(QStringLiteral("SELECT MIN(T), MAX(T) FROM %1").arg(q)), QStringList({"ABRAM|ZAHARIA IO"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT T FROM %1 WHERE T>\"T\" AND T<\"Z\" ORDER BY T").arg(q)),
+              QStringList({"TUDOR", "ŢURCAN"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM %1 WHERE T>\"S\" AND T<\"T\"").arg(q)), QStringList({"4"}));
+    // equality and LIKE are exact: "Stan" is not "STAN", Ş is not S
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM %1 WHERE T=\"STAN\"").arg(q)), QStringList({"0"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(*) FROM %1 WHERE T LIKE \"S%\"").arg(q)), QStringList({"2"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Count(DISTINCT T) FROM %1").arg(q)), QStringList({"14"}));
 }
 
 TEST_F(ValueSemantics, LikeIsCaseSensitiveAndUpperKnowsRomanian) {
