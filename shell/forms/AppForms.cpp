@@ -10,6 +10,7 @@
 #include "shell/WorkFiles.h"
 #include "shell/forms/Balloon.h"
 #include "shell/forms/ErrorUnit.h"
+#include "shell/forms/ReportActions.h"
 #include "shell/forms/Unit1.h"
 #include "shell/forms/Unit2.h"
 #include "shell/forms/Unit3.h"
@@ -40,6 +41,7 @@ void createForms() {
     cases::createCaseForms(); // the case screen and its dialogs
     // The report builders, the period dialogs and the remote backup window
     // come here, in program order.
+    registerReportActions();
     f.EditPassF = new TEditPassF();
     f.balloon = new Balloon();
     f.interaction = new WidgetInteraction(f.Erori, f.Contor, f.balloon);
