@@ -18,6 +18,7 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace kvt::reports {
@@ -59,21 +60,34 @@ QString xmlText(const QString &value) {
     return out;
 }
 
+// "dd.MM.yyyy"; empty for no date (made for every person, so without a format string).
+QString dayText(const QDate &date) {
+    if (!date.isValid())
+        return QString();
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "%02d.%02d.%04d", day, month, year);
+    return QString::fromLatin1(text, n);
+}
+
 // One declaration file, written as it goes: the declaration and the root when
 // it starts, a "persoane" element per person, the end of the root when saved.
+// The writer fills a small text buffer that goes to the file whenever it
+// holds a few thousand characters, so memory stays the same however many
+// persons there are (and the file is not handed one piece per token).
 class F2201Document {
 public:
     // Throws kvt::Error when the file cannot be created.
     F2201Document(const QString &path, qint64 requestId, const QString &fiscalCode, const QDateTime &started,
                   const QString &schemaLocation)
-        : m_file(path) {
+        : m_file(path), m_xml(&m_text) {
         if (!m_file.open(QIODevice::WriteOnly))
             throw Error(QStringLiteral("Nu pot crea fisierul %1: %2").arg(QDir::toNativeSeparators(path),
                                                                           m_file.errorString()));
         // The declaration as the authority's samples write it (lower-case
         // "utf-8"); the writer goes on with the root on the next line.
-        m_file.write(R"(<?xml version="1.0" encoding="utf-8"?>)");
-        m_xml.setDevice(&m_file);
+        m_text = QStringLiteral(R"(<?xml version="1.0" encoding="utf-8"?>)");
         m_xml.setAutoFormatting(true);
         m_xml.writeStartElement(QStringLiteral("F2201"));
         m_xml.writeAttribute(QStringLiteral("xmlns"), kNamespace);
@@ -84,16 +98,18 @@ public:
         m_xml.writeAttribute(QStringLiteral("Data_creare_mesaj"), started.toString(QStringLiteral("yyyyMMddHHmm")));
     }
 
-    void addPerson(const QString &cnp, const QString &applicationNumber, const QDate &applicationDate) {
+    void addPerson(const QString &cnp, const QString &applicationNumber, const QString &applicationDate) {
         m_xml.writeEmptyElement(QStringLiteral("persoane"));
         m_xml.writeAttribute(QStringLiteral("cif"), xmlText(cnp));
         m_xml.writeAttribute(QStringLiteral("motiv"), QStringLiteral("2"));
         m_xml.writeAttribute(QStringLiteral("nr_dosar"), xmlText(applicationNumber));
-        m_xml.writeAttribute(QStringLiteral("data_dosar"), applicationDate.toString(QStringLiteral("dd.MM.yyyy")));
+        m_xml.writeAttribute(QStringLiteral("data_dosar"), applicationDate);
         m_xml.writeAttribute(QStringLiteral("banci"), QStringLiteral("0"));
         m_xml.writeAttribute(QStringLiteral("venituri_cu_sume"), QStringLiteral("1"));
         m_xml.writeAttribute(QStringLiteral("venituri_fara_sume"), QStringLiteral("0"));
         m_xml.writeAttribute(QStringLiteral("bunuri"), QStringLiteral("1"));
+        if (m_text.size() >= kFlushAt)
+            flush();
     }
 
     // Ends the document and puts the file in place; returns its path. Throws
@@ -101,19 +117,28 @@ public:
     // not created).
     QString save() {
         m_xml.writeEndDocument();
-        const bool written = !m_xml.hasError();
-        if (!written)
+        flush();
+        if (m_failed)
             m_file.cancelWriting();
-        if (!m_file.commit() || !written)
+        if (!m_file.commit())
             throw Error(QStringLiteral("Nu pot scrie fisierul %1: %2")
-                            .arg(QDir::toNativeSeparators(m_file.fileName()),
-                                 written ? m_file.errorString() : QStringLiteral("scrierea a esuat")));
+                            .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString()));
         return m_file.fileName();
     }
 
 private:
+    static constexpr qsizetype kFlushAt = 16 * 1024;
+
+    void flush() {
+        const QByteArray bytes = m_text.toUtf8();
+        m_failed = m_failed || m_file.write(bytes) != bytes.size();
+        m_text.clear();
+    }
+
     QSaveFile m_file;
+    QString m_text;
     QXmlStreamWriter m_xml;
+    bool m_failed = false;
 };
 
 // Step 11 of every run, also after an error: hide the progress window when it
@@ -266,7 +291,8 @@ F2201Outcome writeF2201(const F2201Options &options) {
         }
         const QString cnp = rows.value(r - 1, cCnp).toString();
         if (f2201Reported(cnp, today)) {
-            document->addPerson(cnp, rows.value(r - 1, cCereNr).toString(), rows.value(r - 1, cCereData).toDate());
+            document->addPerson(cnp, rows.value(r - 1, cCereNr).toString(),
+                                dayText(rows.value(r - 1, cCereData).toDate()));
             ++outcome.persons;
         }
         if (r < count && (r + 1) % kStepEvery == 0) {
