@@ -141,7 +141,7 @@ private:
     bool m_failed = false;
 };
 
-// Step 11 of every run, also after an error: hide the progress window when it
+// The end of every run, also after an error: hide the progress window when it
 // was shown, forget and delete the work table.
 class RunCleanup {
 public:
@@ -202,7 +202,7 @@ F2201Outcome writeF2201(const F2201Options &options) {
     const auto now = [&options] { return options.now ? *options.now : QDateTime::currentDateTime(); };
     F2201Outcome outcome;
 
-    // 1. The fiscal code.
+    // The fiscal code.
     if (!f2201FiscalCodeAccepted(options.fiscalCode)) {
         ui().message(kTitle, QStringLiteral("\rCompletati Codul fiscal la Administrare!"), KindEroare, ButtonOK);
         outcome.status = F2201Outcome::Status::MissingFiscalCode;
@@ -215,7 +215,7 @@ F2201Outcome writeF2201(const F2201Options &options) {
     const QString oameni = quoted(data + QStringLiteral("/Oameni.dbf"));
     store::Database &db = store::Database::shared();
 
-    // 2. The work table.
+    // The work table.
     const QString workPath = shell::uniqueWorkFile(QStringLiteral("Om"), QStringLiteral(".dbf"));
     if (workPath.isEmpty())
         throw Error(QStringLiteral("Nu pot crea tabela de lucru Om in %1")
@@ -224,7 +224,7 @@ F2201Outcome writeF2201(const F2201Options &options) {
     const QString work = quoted(workPath);
     db.execute({QStringLiteral("CREATE TABLE ") + work, QStringLiteral("(IDANCHET DECIMAL(10,0), IDCERERE DECIMAL(10,0))")});
 
-    // 3. The latest inquiry (highest identifier) of every active application.
+    // The latest inquiry (highest identifier) of every active application.
     db.execute({QStringLiteral("INSERT INTO ") + work,
                 QStringLiteral("(IDCERERE, IDANCHET)"),
                 QStringLiteral("SELECT A.IDCERERE, MAX(B.IDANCHET)"),
@@ -234,7 +234,7 @@ F2201Outcome writeF2201(const F2201Options &options) {
                 QStringLiteral("WHERE A.STARE=\"ACTIVA\""),
                 QStringLiteral("GROUP BY A.IDCERERE")});
 
-    // 4. The members of those inquiries.
+    // The members of those inquiries.
     store::ResultSet rows = db.select({QStringLiteral("SELECT A.CERENR, A.CEREDATA, B.IDANCHET, C.CNPDATA"),
                                        QStringLiteral("FROM ") + cereri + QStringLiteral(" A"),
                                        QStringLiteral("INNER JOIN ") + work + QStringLiteral(" B"),
@@ -246,14 +246,14 @@ F2201Outcome writeF2201(const F2201Options &options) {
     const int count = rows.rowCount();
     outcome.rows = count;
 
-    // 5. Nobody to report.
+    // Nobody to report.
     if (count == 0) {
         ui().message(kTitle, QStringLiteral("\rNu aveti nicio persoana pe luna curenta!"), KindEroare, ButtonOK);
         outcome.status = F2201Outcome::Status::NoPersons;
         return outcome;
     }
 
-    // 6. The folder.
+    // The folder.
     const std::optional<QString> chosen =
         ui().browseFolder(QStringLiteral("Alegeti directorul unde punem Raportul"), QString());
     if (!chosen)
@@ -262,11 +262,11 @@ F2201Outcome writeF2201(const F2201Options &options) {
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
 
-    // 7. The progress window.
+    // The progress window.
     ui().progressShow(QStringLiteral("Generez XML-ul..."), count / kStepEvery);
     cleanup.progressShown();
 
-    // 8. The request numbers, and the first document.
+    // The request numbers, and the first document.
     qint64 request = f2201RequestBase(now());
     const QDate today = now().date();
     const QString schemaLocation = f2201SchemaLocation(folder);
@@ -283,7 +283,7 @@ F2201Outcome writeF2201(const F2201Options &options) {
     const auto saveDocument = [&] { outcome.files << document->save(); };
     startDocument();
 
-    // 9. The rows.
+    // The rows: every 501st starts a new document; every 20th moves the bar.
     for (int r = 1; r <= count; ++r) {
         if (r % kSplitEvery == 0) {
             saveDocument();
@@ -301,7 +301,7 @@ F2201Outcome writeF2201(const F2201Options &options) {
         }
     }
 
-    // 10. The last document, and the news.
+    // The last document, and the news.
     saveDocument();
     document.reset();
     rows = store::ResultSet();

@@ -232,7 +232,7 @@ TEST_F(F2201Folder, TakesTheLatestInquiryOfEveryActiveApplication) {
     EXPECT_EQ(d.persons[2].motiv, QStringLiteral("2"));
 }
 
-TEST_F(F2201Folder, WritesTheDocumentAsSpecifiedByteForByte) {
+TEST_F(F2201Folder, WritesTheDocumentByteForByte) {
     const QString man = personalCode(QDate(1980, 1, 1), 1);
     const QString woman = personalCode(QDate(1985, 12, 31), 2, false);
     addRows({{"12/2023", QDate(2023, 2, 3), man}, {"7", QDate(2022, 11, 30), woman}});
