@@ -12,6 +12,8 @@ PKGS=(
   clang clang-format libclang-rt-14-dev
   fonts-dejavu-core
   libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-dev
+  # xmllint: the tests check that every F2201 declaration file is well-formed XML.
+  libxml2-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do

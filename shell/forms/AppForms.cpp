@@ -10,6 +10,7 @@
 #include "settings/forms/SettingsWindow.h"
 #include "shell/forms/AboutDialog.h"
 #include "shell/forms/MainWindow.h"
+#include "shell/forms/ReportActions.h"
 #include "shell/forms/StartupWindow.h"
 #include "widgets/Balloon.h"
 #include "widgets/MessageDialog.h"
@@ -41,6 +42,7 @@ void createForms() {
     // The report builders, the period dialogs and the remote backup window
     // come here, in program order.
     f.newPasswordDialog = new NewPasswordDialog();
+    registerReportActions();
     f.balloon = new Balloon();
     f.interaction = new WidgetInteraction(f.messageDialog, f.progressWindow, f.balloon);
 }
