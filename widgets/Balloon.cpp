@@ -17,9 +17,12 @@ const QColor kBackground(0xFF, 0xFF, 0xE1);
 const QColor kBorder(0x76, 0x76, 0x76);
 } // namespace
 
-Balloon::Balloon(QWidget *parent) : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+Balloon::Balloon(QWidget *parent)
+    : QWidget(parent,
+              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput) {
     setObjectName(QStringLiteral("Balloon"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents); // a click meant for the window under it reaches that window
 
     m_icon = new QLabel(this);
     m_icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(16, 16));
@@ -72,7 +75,12 @@ QWidget *Balloon::findControl(const QString &objectName) {
 }
 
 void Balloon::showAt(QWidget *control, const QString &text) {
+    if (m_control)
+        m_control->removeEventFilter(this);
+    if (m_window)
+        m_window->removeEventFilter(this);
     m_control = control;
+    m_window = control ? control->window() : QApplication::activeWindow();
     m_text->setText(text);
     adjustSize();
     resize(qMax(width(), 180), height());
@@ -110,6 +118,45 @@ void Balloon::showAt(QWidget *control, const QString &text) {
     raise();
     update();
     m_timer.start(kShowMs);
+    // Gone with its window, at an edit of its field, at the next click anywhere.
+    if (m_control)
+        m_control->installEventFilter(this);
+    if (m_window)
+        m_window->installEventFilter(this);
+    qApp->installEventFilter(this);
+}
+
+void Balloon::hideEvent(QHideEvent *event) {
+    m_timer.stop();
+    qApp->removeEventFilter(this);
+    if (m_control)
+        m_control->removeEventFilter(this);
+    if (m_window)
+        m_window->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+bool Balloon::eventFilter(QObject *watched, QEvent *event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
+        hide(); // and the click goes on to where it was meant
+        break;
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+        if (watched == m_control)
+            hide(); // the field is being edited
+        break;
+    case QEvent::Hide:
+    case QEvent::Close:
+        if (watched == m_window)
+            hide();
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 QPainterPath Balloon::outline() const {
@@ -134,11 +181,6 @@ void Balloon::paintEvent(QPaintEvent *) {
     p.setPen(QPen(kBorder, 1));
     p.setBrush(kBackground);
     p.drawPath(path);
-}
-
-void Balloon::mousePressEvent(QMouseEvent *) {
-    m_timer.stop();
-    hide();
 }
 
 } // namespace kvt

@@ -1,7 +1,9 @@
 #pragma once
 // The balloon message: a hint balloon with the error icon, titled
 // "Problema !", pointing at a control and gone by itself after 5000 ms.
-// Field-level problems are shown this way.
+// Field-level problems are shown this way. It also goes when its window
+// closes or hides, when the field it points at is edited, and at the next
+// click anywhere; clicks pass through it to the window under it.
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -31,7 +33,8 @@ public:
 protected:
     QPainterPath outline() const;
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *) override;
+    void hideEvent(QHideEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLabel *m_title = nullptr;
@@ -39,7 +42,8 @@ private:
     QLabel *m_text = nullptr;
     QTimer m_timer;
     QPointer<QWidget> m_control;
-    int m_tipX = 20; // where the pointer meets the balloon's top edge
+    QPointer<QWidget> m_window; // the window of the control: the balloon goes with it
+    int m_tipX = 20;            // where the pointer meets the balloon's top edge
     bool m_pointer = true;
 };
 

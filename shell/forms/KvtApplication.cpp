@@ -2,6 +2,7 @@
 
 #include "platform/AppState.h"
 #include "platform/Error.h"
+#include "widgets/EnterPressesButton.h"
 
 #include <QMessageBox>
 #include <QPalette>
@@ -18,6 +19,7 @@ KvtApplication::KvtApplication(int &argc, char **argv) : QApplication(argc, argv
     hints.setColor(QPalette::ToolTipBase, Qt::white);
     hints.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(hints);
+    installEnterPressesFocusedButton(*this);
 }
 
 bool KvtApplication::notify(QObject *receiver, QEvent *event) {

@@ -15,6 +15,7 @@
 #include "shell/forms/StartupWindow.h"
 #include "store/dbf/DbfFile.h"
 #include "widgets/Balloon.h"
+#include "widgets/EnterPressesButton.h"
 #include "widgets/MainWindowHooks.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/ProgressWindow.h"
@@ -30,6 +31,9 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -182,4 +186,62 @@ TEST(BalloonMessage, PointsAtTheNamedControl) {
     EXPECT_EQ(balloon.text(), "Valoare incorecta!");
     EXPECT_EQ(balloon.control(), edit);
     EXPECT_EQ(Balloon::findControl("Nimic"), nullptr);
+}
+
+// Enter and the keypad's Enter press the focused button, as Space does.
+TEST(MessageDialog, EnterPressesTheFocusedButton) {
+    installEnterPressesFocusedButton(*qobject_cast<QApplication *>(QCoreApplication::instance()));
+    MessageDialog dialog;
+    const struct {
+        const char *button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int result;
+    } cases[] = {
+        {"BE1", Qt::Key_Return, Qt::NoModifier, ResultDA},
+        {"BE2", Qt::Key_Return, Qt::NoModifier, ResultNU},
+        {"BE2", Qt::Key_Enter, Qt::KeypadModifier, ResultNU},
+        {"BE1", Qt::Key_Enter, Qt::KeypadModifier, ResultDA},
+    };
+    for (const auto &c : cases) {
+        QTimer::singleShot(3000, &dialog, [&] { dialog.close(); }); // no hang when Enter does nothing
+        whenModal([&] {
+            auto *button = dialog.findChild<QPushButton *>(c.button);
+            ASSERT_NE(button, nullptr) << c.button;
+            button->setFocus();
+            QTest::keyClick(button, c.key, c.modifiers);
+        });
+        EXPECT_EQ(dialog.message("Intrebare", "Continuam?", KindConfirmare, ButtonDA | ButtonNU), c.result)
+            << c.button << " " << c.key;
+    }
+}
+
+// A balloon goes when its field is edited, at the next click anywhere (which
+// still reaches the button under it), and with its window; it never takes a
+// click for itself.
+TEST(BalloonMessage, GoesAtAnEditAClickOrWithItsWindow) {
+    QWidget window;
+    window.resize(300, 200);
+    auto *edit = new QLineEdit(&window);
+    edit->setObjectName("V2");
+    auto *button = new QPushButton("Memoreaza", &window);
+    button->move(0, 60);
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    window.show();
+    Balloon balloon;
+    EXPECT_TRUE(balloon.testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    balloon.showAt(edit, "Valoare incorecta!");
+    ASSERT_TRUE(balloon.isVisible());
+    QTest::keyClick(edit, Qt::Key_A);
+    EXPECT_FALSE(balloon.isVisible()) << "an edit of the field";
+
+    balloon.showAt(edit, "Valoare incorecta!");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(balloon.isVisible()) << "a click anywhere";
+    EXPECT_EQ(clicks.count(), 1) << "the click reached the button";
+
+    balloon.showAt(edit, "Valoare incorecta!");
+    window.hide();
+    EXPECT_FALSE(balloon.isVisible()) << "its window closed";
 }
