@@ -1,5 +1,6 @@
 #include "shell/forms/AppForms.h"
 
+#include "backup/forms/BackupForms.h"
 #include "cases/forms/CaseForms.h"
 #include "documents/Templates.h"
 #include "documents/forms/TemplatesMenuBuilder.h"
@@ -34,7 +35,7 @@ void createForms() {
     f.Form4->setExplanations(&documents::openExplanations);
     f.Form4->setTemplatesMenu(documents::buildTemplatesMenu(f.Form4));
     f.Form5 = new TForm5();
-    // The save/restore window TForm21 comes here.
+    backup::createBackupForms(); // the save/restore window
     f.Contor = new TContor();
     f.Erori = new TErori();
     cases::createCaseForms(); // the case screen and its dialogs
@@ -51,6 +52,7 @@ void destroyForms() {
     delete f.balloon;
     delete f.EditPassF;
     cases::destroyCaseForms();
+    backup::destroyBackupForms();
     delete f.Erori;
     delete f.Contor;
     delete f.Form5;
