@@ -99,9 +99,11 @@ struct ZlibInflate {
 
 } // namespace
 
+void ArchiveReader::FreeDecompressor::operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
+
 ArchiveReader::ArchiveReader(QIODevice &device) : m_device(device) {
     m_size = device.size();
-    m_decompressor = libdeflate_alloc_decompressor();
+    m_decompressor.reset(libdeflate_alloc_decompressor());
     if (!m_decompressor)
         throw Error(QStringLiteral("Memorie insuficienta pentru decompresie"));
     if (!m_device.seek(0))
@@ -114,7 +116,9 @@ ArchiveReader::ArchiveReader(QIODevice &device) : m_device(device) {
     m_count = count;
 }
 
-ArchiveReader::~ArchiveReader() { libdeflate_free_decompressor(m_decompressor); }
+ArchiveReader::~ArchiveReader() = default;
+
+qint64 ArchiveReader::position() const { return m_device.pos(); }
 
 void ArchiveReader::damaged(const QString &what) const {
     QString where;
@@ -179,7 +183,7 @@ void ArchiveReader::inflateStream(ArchiveEntry &entry, qint64 streamStart) {
     char *out = entry.content.isEmpty() ? &none : entry.content.data();
     size_t inUsed = 0, outUsed = 0;
     const libdeflate_result result =
-        libdeflate_zlib_decompress_ex(m_decompressor, input.constData(), size_t(window), out,
+        libdeflate_zlib_decompress_ex(m_decompressor.get(), input.constData(), size_t(window), out,
                                       size_t(entry.content.size()), &inUsed, &outUsed);
     switch (result) {
     case LIBDEFLATE_SUCCESS:

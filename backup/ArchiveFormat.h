@@ -92,6 +92,8 @@ public:
     int count() const { return m_count; }
     // Entries read so far.
     int index() const { return m_index; }
+    // Where the next entry starts (after next(): right after the stream just read).
+    qint64 position() const;
 
     // The largest file size accepted (default the format's limit, 2^31 - 1);
     // a larger declared size is refused before anything is allocated.
@@ -108,7 +110,10 @@ private:
     int m_count = 0;
     int m_index = 0;
     qint64 m_sizeLimit = 0x7FFFFFFF;
-    libdeflate_decompressor *m_decompressor = nullptr;
+    struct FreeDecompressor {
+        void operator()(libdeflate_decompressor *d) const;
+    };
+    std::unique_ptr<libdeflate_decompressor, FreeDecompressor> m_decompressor;
 
     QByteArray readExactly(qint64 length, const QString &what);
     qint32 readInt32(const QString &what);

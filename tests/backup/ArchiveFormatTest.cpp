@@ -142,7 +142,7 @@ TEST(ArchiveFormat, AStreamLongerThanAnyLevel9CompressorWritesIsStillRead) {
     stream += QByteArray("\x01\x03\x00\xFC\xFF", 5) + content;
     const uLong adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef *>(content.constData()), 3);
     stream += QByteArray(1, char(adler >> 24)) + char(adler >> 16) + char(adler >> 8) + char(adler);
-    const QByteArray archive = rawArchive({{"a.txt", content, -1, stream}, {"b.txt", "second"}});
+    const QByteArray archive = rawArchive({{"a.txt", content, RawEntry::kContentSize, stream}, {"b.txt", "second"}});
     EXPECT_EQ(readAll(archive), (QList<Read>{{"a.txt", "abc"}, {"b.txt", "second"}}));
     // The same stream declaring one byte too many or too few is refused on that path too.
     EXPECT_THROW(readAll(rawArchive({{"a.txt", content, 4, stream}, {"b.txt", "x"}})), kvt::Error);
@@ -186,10 +186,10 @@ TEST(ArchiveFormat, EveryKindOfDamageIsRefused) {
         {"absurd size", rawArchive({{"a.dbf", "x", 0x7FFFFFFF}})},
         {"inflates to more than its size", rawArchive({{"a.dbf", first, 2999}, {"b", "b"}})},
         {"inflates to fewer than its size", rawArchive({{"a.dbf", first, 3001}, {"b", "b"}})},
-        {"damaged deflate data", rawArchive({{"a.dbf", first, -1, corruptDeflate}})},
-        {"wrong Adler-32", rawArchive({{"a.dbf", first, -1, corruptAdler}})},
-        {"preset dictionary", rawArchive({{"a.dbf", "x", -1, QByteArray("\x78\xBB\x00\x00\x00\x01\x03\x00", 8)}})},
-        {"not zlib at all", rawArchive({{"a.dbf", "x", -1, QByteArray(20, '\x07')}})},
+        {"damaged deflate data", rawArchive({{"a.dbf", first, RawEntry::kContentSize, corruptDeflate}})},
+        {"wrong Adler-32", rawArchive({{"a.dbf", first, RawEntry::kContentSize, corruptAdler}})},
+        {"preset dictionary", rawArchive({{"a.dbf", "x", RawEntry::kContentSize, QByteArray("\x78\xBB\x00\x00\x00\x01\x03\x00", 8)}})},
+        {"not zlib at all", rawArchive({{"a.dbf", "x", RawEntry::kContentSize, QByteArray(20, '\x07')}})},
     };
     for (const auto &c : cases)
         EXPECT_THROW(readAll(c.archive), kvt::Error) << c.what;

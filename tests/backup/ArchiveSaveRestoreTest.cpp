@@ -170,8 +170,8 @@ TEST_F(RestoreTest, ReplacesTheDataAndKeepsWhatItReplacedInDataBAK) {
 
 TEST_F(RestoreTest, DamagedArchivesLeaveEverythingByteIdentical) {
     const QByteArray good = readFile(archive);
-    QByteArray flipped = good;
-    flipped[flipped.size() - 30] = char(flipped[flipped.size() - 30] ^ 0x40);
+    QByteArray flipped = good; // a bit of the last stream's deflate data
+    flipped[flipped.size() - 6] = char(flipped[flipped.size() - 6] ^ 0x40);
     const struct {
         const char *what;
         QByteArray bytes;

@@ -18,6 +18,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <limits>
+
+// Readable failures for folder snapshots: one "name: size bytes" per entry.
+inline void PrintTo(const QMap<QString, QByteArray> &files, std::ostream *os) {
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        *os << "\n    " << it.key().toStdString() << ": " << it.value().size() << " bytes "
+            << it.value().left(24).toStdString();
+}
+
 namespace kvt::test {
 
 inline QByteArray le32(qint32 value) {
@@ -39,15 +48,19 @@ inline QByteArray zlibStream(const QByteArray &content) {
 struct RawEntry {
     QByteArray name; // stored bytes
     QByteArray content;
-    qint32 declaredSize = -1; // -1: the content's size
-    QByteArray stream;        // empty: zlibStream(content)
+    static constexpr qint32 kContentSize = std::numeric_limits<qint32>::min();
+    qint32 declaredSize; // kContentSize: the content's size
+    QByteArray stream;   // empty: zlibStream(content)
+
+    RawEntry(QByteArray n, QByteArray c, qint32 size = kContentSize, QByteArray s = {})
+        : name(std::move(n)), content(std::move(c)), declaredSize(size), stream(std::move(s)) {}
 };
 
 inline QByteArray rawArchive(const QList<RawEntry> &entries, qint32 count = -1) {
     QByteArray out = le32(count < 0 ? qint32(entries.size()) : count);
     for (const RawEntry &e : entries) {
         out += le32(qint32(e.name.size())) + e.name;
-        out += le32(e.declaredSize < 0 ? qint32(e.content.size()) : e.declaredSize);
+        out += le32(e.declaredSize == RawEntry::kContentSize ? qint32(e.content.size()) : e.declaredSize);
         out += e.stream.isEmpty() ? zlibStream(e.content) : e.stream;
     }
     return out;

@@ -7,14 +7,14 @@
 namespace kvt::test {
 namespace {
 
-struct Run {
+struct ProcessRun {
     int exitCode = -1;
     QString out, err;
 };
 
 class KvtctlArchiveTest : public BackupFixture {
 protected:
-    Run kvtctl(const QStringList &args) {
+    ProcessRun kvtctl(const QStringList &args) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("KVT_REGISTRY", registry);
@@ -34,7 +34,7 @@ TEST_F(KvtctlArchiveTest, SaveListAndRestore) {
     const QString archive = path("copii/noapte.as2");
     QDir().mkpath(path("copii"));
 
-    const Run saved = kvtctl({"archive", "save", "--data", data, archive});
+    const ProcessRun saved = kvtctl({"archive", "save", "--data", data, archive});
     ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
     EXPECT_TRUE(saved.out.startsWith(archive + ": 2 files, 10006 bytes in ")) << saved.out.toStdString();
     // Not a terminal: one progress line per entry.
@@ -43,12 +43,12 @@ TEST_F(KvtctlArchiveTest, SaveListAndRestore) {
     EXPECT_EQ(QDir(path("copii")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"noapte.as2"});
 
-    const Run listed = kvtctl({"archive", "list", archive});
+    const ProcessRun listed = kvtctl({"archive", "list", archive});
     ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     EXPECT_EQ(listed.out, "Cereri.dbf\t10000\nOameni.dbf\t6\n");
 
     writeFile(dataFile("Cereri.dbf"), "changed");
-    const Run restored = kvtctl({"archive", "restore", "--home", program, archive});
+    const ProcessRun restored = kvtctl({"archive", "restore", "--home", program, archive});
     ASSERT_EQ(restored.exitCode, 0) << restored.err.toStdString();
     EXPECT_TRUE(restored.err.contains("Restaurare incheiata cu succes !")) << restored.err.toStdString();
     EXPECT_EQ(readFile(dataFile("Cereri.dbf")), QByteArray(10000, 'c'));
@@ -62,11 +62,11 @@ TEST_F(KvtctlArchiveTest, ADamagedArchiveFailsAndChangesNothing) {
     writeFile(archive, whole.left(whole.size() - 2));
     const auto before = snapshot(program);
 
-    const Run listed = kvtctl({"archive", "list", archive});
+    const ProcessRun listed = kvtctl({"archive", "list", archive});
     EXPECT_EQ(listed.exitCode, 1);
     EXPECT_TRUE(listed.err.contains("Arhiva este deteriorata")) << listed.err.toStdString();
 
-    const Run restored = kvtctl({"archive", "restore", "--home", program, archive});
+    const ProcessRun restored = kvtctl({"archive", "restore", "--home", program, archive});
     EXPECT_EQ(restored.exitCode, 1);
     EXPECT_TRUE(restored.err.contains("Restaurare esuata!")) << restored.err.toStdString();
     EXPECT_TRUE(restored.err.contains("Arhiva este deteriorata")) << restored.err.toStdString();
@@ -89,7 +89,7 @@ TEST_F(KvtctlArchiveTest, BadUsage) {
         EXPECT_EQ(kvtctl(args).exitCode, 2) << args.join(' ').toStdString();
     // Saving a folder with nothing to save fails.
     QDir().mkpath(path("gol"));
-    const Run empty = kvtctl({"archive", "save", "--data", path("gol"), path("x.as2")});
+    const ProcessRun empty = kvtctl({"archive", "save", "--data", path("gol"), path("x.as2")});
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_TRUE(empty.err.contains("Nu pot scrie pe harddisk!!")) << empty.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(path("x.as2")));

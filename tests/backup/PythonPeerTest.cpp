@@ -15,12 +15,12 @@ namespace {
 
 const QString kPeer = QStringLiteral(KVT_SOURCE_DIR "/tests/backup/archive_peer.py");
 
-struct Run {
+struct ProcessRun {
     int exitCode = -1;
     QString out, err;
 };
 
-Run python(const QStringList &args) {
+ProcessRun python(const QStringList &args) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), QStringList{kPeer} + args);
     p.waitForFinished(120000);
@@ -54,7 +54,7 @@ TEST_F(PythonPeerTest, PythonReadsWhatTheProgramWrites) {
     ASSERT_TRUE(backup::saveArchive(archive));
     const QString out = path("python-out");
     QDir().mkpath(out);
-    const Run run = python({"read", archive, out});
+    const ProcessRun run = python({"read", archive, out});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QMap<QString, QByteArray> expected = snapshot(data);
     expected.remove("Gol.txt");
@@ -68,7 +68,7 @@ TEST_F(PythonPeerTest, TheProgramRestoresWhatPythonWrites) {
     writeFile(source + QStringLiteral("/\u0162ara.txt"), noise(5000, 9));
     writeFile(source + "/Anchete.dbf", "anchete");
     const QString archive = path("python.as2");
-    const Run run = python({"write", archive, source + "/Decizii.dbf", source + QStringLiteral("/\u0162ara.txt"),
+    const ProcessRun run = python({"write", archive, source + "/Decizii.dbf", source + QStringLiteral("/\u0162ara.txt"),
                             source + "/Anchete.dbf"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     ASSERT_TRUE(backup::restoreArchive(archive, backup::RestoreOrigin::Form));
@@ -81,7 +81,7 @@ TEST_F(PythonPeerTest, PythonRefusesADamagedArchiveToo) {
     // The independent reader agrees that a stream declaring a wrong size is damage.
     const QString archive = path("bad.as2");
     writeFile(archive, rawArchive({{"a.dbf", "abc", 4}}));
-    const Run run = python({"read", archive, path(".")});
+    const ProcessRun run = python({"read", archive, path(".")});
     EXPECT_EQ(run.exitCode, 1);
 }
 
