@@ -81,14 +81,14 @@ public:
             if (!dialog)
                 return false;
             dialog->selectFile(path);
-            QTimer::singleShot(0, dialog, &QFileDialog::accept);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             return true;
         };
     }
     // The message dialog showing a text that contains fragment: answered with
     // the button ("BE1" DA, "BE2" NU, "BE4" OK).
     Step answer(const QString &fragment, const char *buttonName) {
-        return [=](QWidget *top) {
+        return [this, fragment, buttonName](QWidget *top) {
             auto *dialog = qobject_cast<TErori *>(top);
             if (!dialog)
                 return false;
