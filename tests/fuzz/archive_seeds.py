@@ -22,8 +22,18 @@ seeds = {
     'cp1250': [('\u0162ara.rtf', b'{\\rtf1}', 9)],
     'zero': [],
 }
+# A stream far longer than a level-9 compressor writes (empty stored blocks
+# before the data), followed by another entry: the reader's piecewise path.
+def long_stream(content, empty_blocks):
+    stream = b'\x78\x01' + b'\x00\x00\x00\xff\xff' * empty_blocks
+    stream += b'\x01' + struct.pack('<H', len(content)) + struct.pack('<H', 0xFFFF ^ len(content)) + content
+    return stream + struct.pack('>I', zlib.adler32(content))
+
 folder = sys.argv[1]
 os.makedirs(folder, exist_ok=True)
 for name, entries in seeds.items():
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(archive(entries))
+with open(os.path.join(folder, 'long-stream'), 'wb') as f:
+    f.write(struct.pack('<i', 2) + struct.pack('<i', 1) + b'a' + struct.pack('<i', 3) + long_stream(b'abc', 40)
+            + struct.pack('<i', 1) + b'b' + struct.pack('<i', 3) + zlib.compress(b'xyz', 9))
