@@ -6,6 +6,8 @@ PKGS=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev
   libsqlite3-dev sqlite3 zlib1g-dev
+  # libdeflate: the backup archives' zlib streams at level 9, several times faster than zlib's own
+  libdeflate-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   python3 python3-dbf gdal-bin
   xvfb xauth xdotool imagemagick

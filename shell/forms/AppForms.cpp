@@ -1,5 +1,6 @@
 #include "shell/forms/AppForms.h"
 
+#include "backup/forms/BackupForms.h"
 #include "cases/forms/CaseForms.h"
 #include "documents/Templates.h"
 #include "documents/forms/TemplatesMenuBuilder.h"
@@ -35,7 +36,7 @@ void createForms() {
     f.settingsWindow->setExplanations(&documents::openExplanations);
     f.settingsWindow->setTemplatesMenu(documents::buildTemplatesMenu(f.settingsWindow));
     f.passwordPrompt = new PasswordPrompt();
-    // The save/restore window TForm21 comes here.
+    backup::createBackupForms(); // the save/restore window
     f.progressWindow = new ProgressWindow();
     f.messageDialog = new MessageDialog();
     cases::createCaseForms(); // the case screen and its dialogs
@@ -53,6 +54,7 @@ void destroyForms() {
     delete f.balloon;
     delete f.newPasswordDialog;
     cases::destroyCaseForms();
+    backup::destroyBackupForms();
     delete f.messageDialog;
     delete f.progressWindow;
     delete f.passwordPrompt;

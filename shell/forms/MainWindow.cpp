@@ -8,8 +8,8 @@
 #include "settings/forms/SettingsWindow.h"
 #include "shell/forms/AboutDialog.h"
 #include "shell/forms/AppForms.h"
-#include "shell/forms/ButtonPictures.h"
 #include "shell/forms/ReportMenu.h"
+#include "widgets/ButtonPictures.h"
 #include "widgets/MainWindowHooks.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/forms/ButtonPictures.h"
+#include "widgets/ButtonPictures.h"
 
 #include <QPainter>
 #include <QPainterPath>
