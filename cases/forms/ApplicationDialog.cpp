@@ -183,6 +183,9 @@ void ApplicationDialog::prepare(const ApplicationLists &lists) {
         edit->clear();
     OfPostCB->setEditText(QString());
     CodPostCB->setEditText(QString());
+    // A family type kept from "Modifica cerere" must not reach the next new application.
+    m_storedTip.clear();
+    TipCB->setPlaceholderText(QString());
 }
 
 void ApplicationDialog::loadNew(const QString &name, const QString &cnp, const QString &number, const QDate &date) {

@@ -224,6 +224,21 @@ TEST_F(CaseFormsTest, DialogHasTheControlsTheBalloonsPointAt) {
     screen->closeSets();
 }
 
+// A family type the list does not know, kept from "Modifica cerere", does not
+// reach the next "Adauga cerere".
+TEST_F(CaseFormsTest, AStoredUnknownFamilyTypeIsNotKeptForTheNextApplication) {
+    screen->openSets();
+    ApplicationRecord stored = currentApplication(screen->screen());
+    stored.tip = "FAMILIE DIN ALTA VERSIUNE";
+    dialog->prepare(applicationLists(screen->screen()));
+    dialog->load(stored);
+    EXPECT_EQ(dialog->values().tip, stored.tip); // a change keeps what is stored
+    dialog->prepare(applicationLists(screen->screen()));
+    dialog->loadNew("POPA ION", QString(), "12", QDate(2021, 3, 1));
+    EXPECT_NE(dialog->values().tip, stored.tip);
+    screen->closeSets();
+}
+
 // Pictures for the documentation, only when asked for.
 TEST_F(CaseFormsTest, Pictures) {
     const QString folder = qEnvironmentVariable("KVT_CASE_SCREENS");
