@@ -196,13 +196,20 @@ qlonglong addInquiry(CaseScreen &screen, InquiryView &dialog) {
     }
     editor.applicationId = idCerere;
     editor.setDate(QDate::currentDate());
-    if (!dialog.execute(QStringLiteral("Adaugare ancheta")))
-        return -1;
-    if (countOf(screen, sameDateStatement(inquiriesTable(), idCerere, editor.date)) > 0) {
+    // The date is checked while the dialog is still open, so a date already
+    // taken costs the user nothing of what was typed: the date can be changed.
+    const auto dateIsFree = [&screen, &editor, idCerere] {
+        if (countOf(screen, sameDateStatement(inquiriesTable(), idCerere, editor.date)) == 0)
+            return true;
         ui().message(QStringLiteral("Ancheta noua"), QStringLiteral("Exista deja o ancheta la aceasta data!"),
                      KindEroare, ButtonOK);
+        return false;
+    };
+    editor.saveCheck = dateIsFree;
+    const bool saved = dialog.execute(QStringLiteral("Adaugare ancheta"));
+    editor.saveCheck = nullptr;
+    if (!saved || !dateIsFree()) // checked again: another workstation may have added one meanwhile
         return -1;
-    }
     const qlonglong idAnchet = nextInquiryId();
     runStatement(screen,
                  insertInquiryStatement(inquiriesTable(), idCerere, idAnchet, inquiryValuesOf(editor, socialWorker())));

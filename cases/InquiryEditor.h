@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kvt::store {
 class Database;
 }
@@ -62,6 +64,9 @@ public:
 
     qlonglong applicationId = -1;       // the case edited, left out of the person check
     MemberView *memberDialog = nullptr; // the member dialog the member operations show
+    // What "&Memoreaza" checks before the dialog closes (empty: nothing); a
+    // refusal keeps the dialog open with everything typed.
+    std::function<bool()> saveCheck;
 
     // Preparing the dialog: the view closed, the scratch table deleted and
     // created empty (and shown), the date and the expiry today, no reason,

@@ -125,7 +125,10 @@ InquiryDialog::InquiryDialog(QWidget *parent) : QDialog(parent) {
     connect(DelMembruB, &QPushButton::clicked, this, &InquiryDialog::DelMembruBClick);
     connect(MembriG, &CaseGrid::chosen, this, &InquiryDialog::ModiMembruBClick);
     connect(MembriG, &CaseGrid::rowChanged, this, [this](int row) { m_editor.view.setRecNo(row + 1); });
-    connect(MemoreazaB, &QPushButton::clicked, this, &QDialog::accept);
+    connect(MemoreazaB, &QPushButton::clicked, this, [this] {
+        if (!m_editor.saveCheck || m_editor.saveCheck())
+            accept();
+    });
     connect(RenuntB, &QPushButton::clicked, this, &QDialog::reject);
 }
 

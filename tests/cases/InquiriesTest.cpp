@@ -136,6 +136,33 @@ TEST_F(InquiriesTest, SameDateIsRefusedForTheSameApplicationAndAcceptedForAnothe
     EXPECT_EQ(screen.inquiryId(), id);
 }
 
+// A date already taken is refused while the dialog is open: the members edited
+// so far stay, the user picks another date and the inquiry is saved with them.
+TEST_F(InquiriesTest, ATakenDateKeepsTheDialogOpenWithItsMembers) {
+    dialog.script = [&](InquiryEditor &ed) {
+        EXPECT_TRUE(ed.selectMember(2)); // drop POPESCU ELENA
+        ui.answers = {ResultDA};
+        EXPECT_TRUE(ed.deleteMember());
+        ed.setDate(day("01.02.2020")); // the date of the stored inquiry
+        return true;
+    };
+    int membersWhenRefused = -1;
+    dialog.afterRefusal = [&](InquiryEditor &ed) {
+        membersWhenRefused = ed.members;
+        ed.setDate(day("02.02.2020"));
+        return true;
+    };
+    const qlonglong id = addInquiry(screen, dialog);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(dialog.refusals, 1);
+    ASSERT_EQ(ui.messages.size(), 2); // the delete question, then the refusal
+    EXPECT_EQ(ui.messages[1].text, "Exista deja o ancheta la aceasta data!");
+    EXPECT_EQ(membersWhenRefused, 3);
+    const QString where = QStringLiteral("IDANCHET=%1").arg(id);
+    EXPECT_EQ(texts(table("Oameni.dbf"), "NUME", where), (QStringList{"POPESCU ION", "POPESCU DAN", "POPESCU MIHAI"}));
+    EXPECT_EQ(inquiries(1), 2);
+}
+
 TEST_F(InquiriesTest, AddWritesTheInquiryItsRenumberedMembersAndTheVoucherCount) {
     int printed = 0;
     qlonglong selectedWhenPrinted = -1;

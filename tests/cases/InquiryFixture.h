@@ -13,6 +13,7 @@
 #include "store/engine/ResultSet.h"
 
 #include <functional>
+#include <utility>
 
 namespace kvt::test {
 using namespace kvt::cases;
@@ -57,6 +58,10 @@ struct ScriptedInquiryDialog : InquiryView {
     int membersShown = -1, childrenShown = -1, vouchersShown = -1;
     QDate dateShown;
     std::function<bool(InquiryEditor &)> script;
+    // After "&Memoreaza" was refused by the editor's check: what the user does
+    // next in the still open dialog (empty: "&Renunt").
+    std::function<bool(InquiryEditor &)> afterRefusal;
+    int refusals = 0;
 
     ScriptedInquiryDialog() { ed.memberDialog = &member; }
     InquiryEditor &editor() override { return ed; }
@@ -70,7 +75,12 @@ struct ScriptedInquiryDialog : InquiryView {
         childrenShown = ed.children;
         vouchersShown = ed.vouchers;
         dateShown = ed.date;
-        return script ? script(ed) : true;
+        bool pressed = script ? script(ed) : true;
+        while (pressed && ed.saveCheck && !ed.saveCheck()) {
+            ++refusals;
+            pressed = afterRefusal ? std::exchange(afterRefusal, nullptr)(ed) : false;
+        }
+        return pressed;
     }
 };
 
