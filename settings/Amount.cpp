@@ -3,6 +3,8 @@
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 
+#include "platform/Error.h"
+
 #include <functional>
 
 namespace kvt::settings {
@@ -22,7 +24,7 @@ std::optional<qint64> parseLei4(const QString &textIn, bool truncateDecimals) {
     }
     qint64 fraction = 0;
     int fractionDigits = 0;
-    if (i < text.size() && text[i] == u'.') {
+    if (i < text.size() && (text[i] == u'.' || text[i] == u',')) {
         for (++i; i < text.size() && text[i].isDigit() && text[i].unicode() < 0x80; ++i) {
             if (++fractionDigits > 4) {
                 if (!truncateDecimals)
@@ -48,22 +50,31 @@ QString formatLei4(qint64 value) {
 
 static const char *const kRows = "AB";
 
-static qint64 valueOr(const QString &text, const QString &fallback) {
+// An empty value stands for the shipped default; any other text that is not
+// a number stops the lookup: a silent default would let decisions use one
+// amount while the settings form shows the office another.
+static qint64 valueOr(const QString &key, const QString &text, const QString &fallback) {
+    if (text.trimmed().isEmpty())
+        return parseLei4(fallback).value_or(0);
     if (auto v = parseLei4(text))
         return *v;
-    return parseLei4(fallback).value_or(0);
+    throw Error(QStringLiteral("Valoarea %1=%2 din tabelul de cuantumuri (Setari) nu este un numar.\r"
+                               "Corectati-o in Setari si incercati din nou.")
+                    .arg(key, text));
 }
 
 static AmountTable readTable(const std::function<QString(const QString &)> &value) {
     AmountTable t;
-    t.v1 = valueOr(value(QStringLiteral("V1")), settingDefault(QStringLiteral("SETARI"), QStringLiteral("V1")));
-    t.v2 = valueOr(value(QStringLiteral("V2")), settingDefault(QStringLiteral("SETARI"), QStringLiteral("V2")));
+    const QString v1 = QStringLiteral("V1");
+    const QString v2 = QStringLiteral("V2");
+    t.v1 = valueOr(v1, value(v1), settingDefault(QStringLiteral("SETARI"), v1));
+    t.v2 = valueOr(v2, value(v2), settingDefault(QStringLiteral("SETARI"), v2));
     for (int r = 0; r < 2; ++r)
         for (int parent = 0; parent < 2; ++parent)
             for (int c = 1; c <= 4; ++c) {
                 const QString key = amountKey(QChar(kRows[r]), parent == 1, c);
                 const QString fallback = settingDefault(QStringLiteral("SETARI"), key);
-                t.amounts.insert(key, valueOr(value(key), fallback) / 10000); // whole part
+                t.amounts.insert(key, valueOr(key, value(key), fallback) / 10000); // whole part
             }
     return t;
 }

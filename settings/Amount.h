@@ -10,7 +10,7 @@
 
 namespace kvt::settings {
 
-// "239.21" -> 2392100, "633.9" -> 6339000, "-1.5" -> -15000. Blanks around
+// "239.21" (or "239,21") -> 2392100, "633.9" -> 6339000, "-1.5" -> -15000. Blanks around
 // the text are ignored. More than four decimals are cut off when
 // truncateDecimals is true (exact for comparisons with whole ten-thousandths)
 // and refused otherwise. Not a number (or too large): nullopt.
@@ -25,8 +25,9 @@ struct AmountTable {
 
     // The table of the key defaults.
     static AmountTable defaults();
-    // Read now from the data folder's settings file; an empty value (or one
-    // that is not a number) stands for its default.
+    // Read now from the data folder's settings file; an empty value stands
+    // for its default, "," or "." separates decimals, and any other value
+    // that is not a number throws Error naming the key and the value.
     static AmountTable fromSettings();
 };
 

@@ -30,9 +30,13 @@ QString withoutTrailingSeparator(QString folder) {
     return folder;
 }
 
+// Limits and the voucher value are typed with "," or "." before the decimals;
+// the settings file keeps ".".
+QString decimalPoint(const QString &text) { return text.trimmed().replace(u',', u'.'); }
+
 std::optional<double> number(const QString &text) {
     bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    const double value = QLocale::c().toDouble(decimalPoint(text), &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -173,6 +177,8 @@ void saveSettings(const SettingsFields &f) {
 FormOutcome saveAndClose(SettingsFields &f) {
     // Numeric fields must hold numbers before they are compared or stored: the
     // amount lookup would otherwise fall back silently to the defaults.
+    f.v1 = decimalPoint(f.v1);
+    f.v2 = decimalPoint(f.v2);
     const auto v1 = parseLei4(f.v1, false);
     if (!v1) {
         refuse(QStringLiteral("V1"));

@@ -9,8 +9,11 @@
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QValidator>
 #include <functional>
+
+#include "platform/Interaction.h"
 
 namespace kvt {
 namespace {
@@ -22,6 +25,40 @@ public:
         input = input.toUpper();
         return Acceptable;
     }
+};
+
+// Digits only. A decimal separator stays in the field as typed (taking it out
+// would turn 12.5 into 125 behind the user's back) but makes the text
+// unfinished: the balloon says why at once and the form will not save it.
+class WholeNumberValidator : public QValidator {
+public:
+    WholeNumberValidator(QLineEdit *edit, int digits) : QValidator(edit), m_edit(edit), m_digits(digits) {}
+    State validate(QString &input, int &) const override {
+        int digits = 0;
+        int separators = 0;
+        for (QChar c : input) {
+            if (c == u',' || c == u'.')
+                ++separators;
+            else if (c.unicode() >= u'0' && c.unicode() <= u'9')
+                ++digits;
+            else
+                return Invalid;
+        }
+        if (digits > m_digits || separators > 1)
+            return Invalid;
+        if (separators == 0)
+            return Acceptable;
+        QPointer<QLineEdit> edit(m_edit);
+        QTimer::singleShot(0, edit, [edit] {
+            if (edit && edit->isVisible())
+                ui().balloon(QString::fromLatin1(kWholeNumberOnly), edit->objectName());
+        });
+        return Intermediate;
+    }
+
+private:
+    QLineEdit *m_edit;
+    int m_digits;
 };
 
 class AsteriskStyle : public QProxyStyle {
@@ -108,6 +145,30 @@ void makeUpperCase(QLineEdit *edit, int maxLength) {
 void acceptOnly(QLineEdit *edit, const QString &pattern) {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
 }
+
+void acceptWholeNumber(QLineEdit *edit, int digits) {
+    edit->setValidator(new WholeNumberValidator(edit, digits));
+    edit->setMaxLength(digits + 1); // room for a separator, so it is seen and refused
+}
+
+bool wholeNumbersComplete(QWidget *form) {
+    for (QLineEdit *edit : form->findChildren<QLineEdit *>()) {
+        if (!dynamic_cast<const WholeNumberValidator *>(edit->validator()) || edit->hasAcceptableInput())
+            continue;
+        if (edit->text().isEmpty())
+            continue; // an empty field is the form's own rule
+        edit->setFocus(Qt::OtherFocusReason);
+        ui().balloon(QString::fromLatin1(kWholeNumberOnly), edit->objectName());
+        return false;
+    }
+    return true;
+}
+
+void acceptDecimalNumber(QLineEdit *edit, int digits, int decimals) {
+    acceptOnly(edit, QStringLiteral("\\d{0,%1}([.,]\\d{0,%2})?").arg(digits).arg(decimals));
+}
+
+QString decimalText(const QLineEdit *edit) { return edit->text().trimmed().replace(u',', u'.'); }
 
 void maskWithAsterisks(QLineEdit *edit) {
     auto *style = new AsteriskStyle();

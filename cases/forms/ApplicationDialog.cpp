@@ -83,7 +83,7 @@ ApplicationDialog::ApplicationDialog(QWidget *parent) : QDialog(parent) {
     ScaraE = textField(adresa, "ScaraE", 6, true);
     EtajE = textField(adresa, "EtajE", 6, true);
     AptE = textField(adresa, "AptE", 6, true);
-    OfPostCB = listField(adresa, "OfPostCB", 12, false);
+    OfPostCB = listField(adresa, "OfPostCB", 12, true);
     CodPostCB = listField(adresa, "CodPostCB", 7, false);
     g2->addWidget(caption(QStringLiteral("Localitatea"), adresa), 0, 0);
     g2->addWidget(LocalitCB, 0, 1, 1, 7);
@@ -113,8 +113,7 @@ ApplicationDialog::ApplicationDialog(QWidget *parent) : QDialog(parent) {
     SitScolCB = choiceField(situatie, "SitScolCB", educationTexts());
     NrCamereE = new QLineEdit(situatie);
     NrCamereE->setObjectName(QStringLiteral("NrCamereE"));
-    acceptOnly(NrCamereE, QStringLiteral("\\d{0,2}"));
-    NrCamereE->setMaxLength(2);
+    acceptWholeNumber(NrCamereE, 2);
     NrCamereE->setMaximumWidth(50);
     AsigCB = new QCheckBox(QStringLiteral("Asigurare locuinta"), situatie);
     AsigCB->setObjectName(QStringLiteral("AsigCB"));
@@ -264,6 +263,8 @@ bool ApplicationDialog::execute(const QString &heading, const Check &check, Appl
 }
 
 void ApplicationDialog::MemoreazaBClick() {
+    if (!wholeNumbersComplete(this))
+        return;
     ApplicationRecord r = values();
     if (m_check && !m_check(r))
         return;

@@ -16,7 +16,9 @@ CaseGrid::CaseGrid(const QString &objectName, const store::Query *query, const Q
     QStringList bands;
     for (int c = 0; c < columns.size(); ++c) {
         bands << columns[c].band;
-        setColumnWidth(c, columns[c].width);
+        // never narrower than its title
+        const int title = fontMetrics().horizontalAdvance(columns[c].caption) + 16;
+        setColumnWidth(c, qMax(columns[c].width, title));
     }
     m_header->setBands(bands);
     m_header->setStretchLastSection(true);

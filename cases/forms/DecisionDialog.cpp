@@ -25,7 +25,7 @@ constexpr int kReasonLength = 160;
 QLineEdit *digitsField(QWidget *parent, const char *name, int digits, int width) {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    acceptOnly(edit, QStringLiteral("\\d{0,%1}").arg(digits));
+    acceptWholeNumber(edit, digits);
     edit->setMaximumWidth(width);
     edit->setAlignment(Qt::AlignRight);
     return edit;
@@ -312,6 +312,8 @@ bool DecisionDialog::execute(const QString &heading, const Check &check, Decisio
 }
 
 void DecisionDialog::MemoreazaBClick() {
+    if (!wholeNumbersComplete(this))
+        return;
     DecisionRecord r = values();
     if (m_check && !m_check(r))
         return;

@@ -25,8 +25,7 @@ namespace {
 QLineEdit *wholeField(QWidget *parent, const char *name) {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
-    acceptOnly(edit, QStringLiteral("\\d{0,6}"));
-    edit->setMaxLength(6);
+    acceptWholeNumber(edit, 6);
     edit->setMaximumWidth(80);
     edit->setAlignment(Qt::AlignRight);
     return edit;
@@ -312,6 +311,8 @@ bool MemberDialog::execute(const QString &heading, const Check &check, MemberRec
 }
 
 void MemberDialog::MemoreazaBClick() {
+    if (!wholeNumbersComplete(this))
+        return;
     MemberRecord r = values();
     CuantumVE->setText(QString::number(r.cuantumv));
     CuantumAE->setText(QString::number(r.cuantuma));

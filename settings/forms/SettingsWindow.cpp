@@ -78,7 +78,7 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent) {
     for (QLineEdit *edit : {NumeConsiliu, Localitatea, PrimarE, SecretarE, Intocmit})
         makeUpperCase(edit, 32);
     makeUpperCase(Judet);
-    acceptOnly(CUI, QStringLiteral("\\d{0,12}"));
+    acceptWholeNumber(CUI, 12);
     const struct {
         const char *caption;
         QLineEdit *edit;
@@ -152,7 +152,7 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent) {
     V1 = field(table, "V1");
     V2 = field(table, "V2");
     for (QLineEdit *edit : {V1, V2}) {
-        acceptOnly(edit, QStringLiteral("\\d{0,6}(\\.\\d{0,2})?"));
+        acceptDecimalNumber(edit, 6, 2);
         edit->setFixedWidth(80);
         edit->setAlignment(Qt::AlignRight);
     }
@@ -184,7 +184,7 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent) {
             for (int c = 0; c < 4; ++c) {
                 const QString key = QLatin1String(row == 0 ? group.rowA : group.rowB) + QString::number(c + 1);
                 QLineEdit *edit = field(box, key.toLatin1().constData());
-                acceptOnly(edit, QStringLiteral("\\d{0,6}"));
+                acceptWholeNumber(edit, 6);
                 edit->setAlignment(Qt::AlignRight);
                 edit->setFixedWidth(70);
                 amounts.insert(key, edit);
@@ -195,7 +195,7 @@ SettingsWindow::SettingsWindow(QWidget *parent) : QDialog(parent) {
     }
     auto *voucher = new QHBoxLayout();
     TSG = field(table, "TSG");
-    acceptOnly(TSG, QStringLiteral("\\d{0,12}(\\.\\d{0,4})?"));
+    acceptDecimalNumber(TSG, 12, 4);
     TSG->setFixedWidth(100);
     TSG->setAlignment(Qt::AlignRight);
     voucher->addWidget(new QLabel(QStringLiteral("Valoare T.S.G. -lei-"), table));
@@ -322,6 +322,8 @@ void SettingsWindow::done(int result) {
 }
 
 void SettingsWindow::SalveazaClick() {
+    if (!wholeNumbersComplete(this))
+        return;
     takeFields();
     const settings::FormOutcome outcome = settings::saveAndClose(settings::formFields());
     showFields();

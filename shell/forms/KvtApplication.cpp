@@ -3,6 +3,7 @@
 #include "platform/AppState.h"
 #include "platform/Error.h"
 #include "widgets/EnterPressesButton.h"
+#include "widgets/HintDuration.h"
 
 #include <QMessageBox>
 #include <QPalette>
@@ -20,6 +21,7 @@ KvtApplication::KvtApplication(int &argc, char **argv) : QApplication(argc, argv
     hints.setColor(QPalette::ToolTipText, Qt::black);
     QToolTip::setPalette(hints);
     installEnterPressesFocusedButton(*this);
+    installFiveSecondHints(*this);
 }
 
 bool KvtApplication::notify(QObject *receiver, QEvent *event) {

@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace kvt::test {
 namespace {
@@ -75,14 +77,24 @@ public:
             return true;
         };
     }
+    // The file chosen at every look while the dialog is up, and the dialog
+    // closed with it once it shows that file: while it still reads its folder
+    // the dialog may put back its own name or ignore an accept. Done once the
+    // dialog has gone.
     Step chooseFile(const QString &path) {
+        auto seen = std::make_shared<bool>(false);
         return [=](QWidget *top) {
             auto *dialog = qobject_cast<QFileDialog *>(top);
             if (!dialog)
-                return false;
+                return *seen;
+            *seen = true;
             dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-            return true;
+            // selectFile leaves the name field alone while it has the focus
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(QFileInfo(path).fileName());
+            if (QDir::cleanPath(dialog->selectedFiles().value(0)) == QDir::cleanPath(path))
+                QMetaObject::invokeMethod(dialog, "done", Qt::QueuedConnection, Q_ARG(int, QDialog::Accepted));
+            return false;
         };
     }
     // The message dialog showing a text that contains fragment: answered with

@@ -11,6 +11,7 @@
 #include "cases/forms/CaseScreenWindow.h"
 #include "cases/forms/InquiryDialog.h"
 #include "cases/forms/MemberDialog.h"
+#include "widgets/EditHelpers.h"
 #include "widgets/PersonalCodeEdit.h"
 
 #include <QApplication>
@@ -162,6 +163,24 @@ TEST_F(InquiryFormsTest, MemberPanelsFollowTheChoices) {
     EXPECT_EQ(membru->RudaCB->currentIndex(), 0);
     EXPECT_FALSE(membru->SuspendatCB->isChecked());
     EXPECT_TRUE(membru->SitScolP->isHidden());
+}
+
+// "Cuantum (lei)" holds whole lei: "5,00" stays on screen with a balloon and
+// the member is not saved as 500.
+TEST_F(InquiryFormsTest, WholeLeiRefuseASeparator) {
+    membru->reset(newMemberRecord(QDate::currentDate()), {});
+    membru->show();
+    membru->CuantumVE->clear();
+    QTest::keyClicks(membru->CuantumVE, "5,00");
+    EXPECT_EQ(membru->CuantumVE->text(), "5,00");
+    ui.balloons.clear();
+    membru->MemoreazaB->click();
+    EXPECT_NE(membru->result(), QDialog::Accepted);
+    ASSERT_FALSE(ui.balloons.isEmpty());
+    EXPECT_EQ(ui.balloons.last().control, "CuantumVE");
+    EXPECT_EQ(ui.balloons.last().text, QString::fromLatin1(kWholeNumberOnly));
+    EXPECT_EQ(membru->CuantumVE->text(), "5,00");
+    membru->hide();
 }
 
 TEST_F(InquiryFormsTest, CodeSetsTheExpiryUnlessTheStoredOneIsLoaded) {

@@ -1,6 +1,7 @@
 // The amount lookup: limits, rows, children, single parent, values of the file.
 #include "settings/Amount.h"
 #include "SettingsFixture.h"
+#include "platform/Error.h"
 #include "tests/TestFiles.h"
 
 #include <QProcess>
@@ -14,11 +15,12 @@ TEST(Lei4, ParsesExactly) {
         std::optional<qint64> value;
     };
     const Case cases[] = {
-        {"239.21", 2392100},     {"633.9", 6339000},    {" 99 ", 990000},
-        {"0.0001", 1},           {"12.", 120000},       {".5", 5000},
-        {"-1.5", -15000},        {"1.23456", 12345},    {"", std::nullopt},
-        {".", std::nullopt},     {"abc", std::nullopt}, {"1,5", std::nullopt},
-        {"1.2.3", std::nullopt}, {"1e3", std::nullopt}, {"123456789012345", std::nullopt},
+        {"239.21", 2392100},     {"633.9", 6339000},      {" 99 ", 990000},
+        {"0.0001", 1},           {"12.", 120000},         {".5", 5000},
+        {"-1.5", -15000},        {"1.23456", 12345},      {"", std::nullopt},
+        {".", std::nullopt},     {"abc", std::nullopt},   {"1,5", 15000},
+        {"239,50", 2395000},     {"1,2.3", std::nullopt}, {"1 5", std::nullopt},
+        {"1.2.3", std::nullopt}, {"1e3", std::nullopt},   {"123456789012345", std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(parseLei4(c.text), c.value) << c.text;
@@ -60,17 +62,31 @@ TEST_F(Amounts, DefaultTableWhenTheFileIsMissing) {
 
 TEST_F(Amounts, ValuesOfTheFileWithDefaultsForEmptyOnes) {
     workOnServer();
-    writeBytes(server + "/Vozadazuv.set",
-               "[SETARI]\r\nV1=100.5\r\nV2= 200 \r\nCA11=50.9\r\nCB11=\r\nCA21=abc\r\nCB14=7\r\n");
-    EXPECT_EQ(amount(false, 1, 1005000), 50); // whole part of 50.9, income equal to V1
+    writeBytes(server + "/Vozadazuv.set", "[SETARI]\r\nV1=100,5\r\nV2= 200 \r\nCA11=50.9\r\nCB11=\r\nCB14=7\r\n");
+    EXPECT_EQ(amount(false, 1, 1005000), 50); // whole part of 50.9, income equal to V1 (written "100,5")
     EXPECT_EQ(amount(false, 1, 1005001), 90); // CB11 empty: default
-    EXPECT_EQ(amount(true, 1, 0), 128);       // not a number: default
+    EXPECT_EQ(amount(true, 1, 0), 128);       // CA21 missing: default
     EXPECT_EQ(amount(false, 9, 2000000), 7);
     EXPECT_EQ(amount(false, 9, 2000001), 0);
     const AmountTable t = AmountTable::fromSettings();
     EXPECT_EQ(t.v1, 1005000);
     EXPECT_EQ(t.v2, 2000000);
     EXPECT_EQ(t.amounts.size(), 16);
+}
+
+// A value that is not a number stops the lookup with the key and the value,
+// instead of deciding with a default the office does not see.
+TEST_F(Amounts, AValueThatIsNotANumberIsReported) {
+    workOnServer();
+    for (const char *line : {"V1=239.50x", "V2=abc", "CA21=12 lei", "CB14=1.2.3"}) {
+        writeBytes(server + "/Vozadazuv.set", QByteArray("[SETARI]\r\n") + line + "\r\n");
+        try {
+            amount(true, 1, 0);
+            ADD_FAILURE() << line;
+        } catch (const kvt::Error &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(line))) << e.message().toStdString();
+        }
+    }
 }
 
 TEST_F(Amounts, KvtctlAmount) {
@@ -93,4 +109,6 @@ TEST_F(Amounts, KvtctlAmount) {
     EXPECT_EQ(run({"amount", "--data", server, "--single-parent", "maybe", "--children", "1", "--income", "1"}), 2);
     EXPECT_EQ(run({"amount", "--data", server, "--single-parent", "no", "--children", "x", "--income", "1"}), 2);
     EXPECT_EQ(run({"amount", "--data", server, "--single-parent", "no", "--children", "1", "--income", "1.00001"}), 2);
+    writeBytes(server + "/Vozadazuv.set", "[SETARI]\r\nCA11=9O\r\n");
+    EXPECT_EQ(run({"amount", "--data", server, "--single-parent", "no", "--children", "1", "--income", "1"}), 1);
 }

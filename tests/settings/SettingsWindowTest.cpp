@@ -14,6 +14,7 @@
 #include "shell/forms/StartupWindow.h"
 #include "store/dbf/DbfFile.h"
 #include "widgets/Balloon.h"
+#include "widgets/EditHelpers.h"
 #include "widgets/MainWindowHooks.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/ProgressWindow.h"
@@ -29,6 +30,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -127,4 +130,35 @@ TEST(NewPasswordDialog, RefusesBlanksAndReducesSpaces) {
     EXPECT_EQ(script.balloons[0].control, "PassN");
     whenModal([&] { dialog.Renunt->click(); });
     EXPECT_EQ(dialog.newPassword(), std::nullopt);
+}
+
+// Limits take "," or "." before their decimals; a whole-lei amount given a
+// separator keeps it on screen with a balloon and is not saved as 125.
+TEST_F(SettingsFormWidget, SeparatorsInLimitsAndWholeLeiAmounts) {
+    SettingsWindow form;
+    form.show();
+    form.V1->clear();
+    QTest::keyClicks(form.V1, "239,21");
+    EXPECT_EQ(form.V1->text(), "239,21");
+    form.amounts["CA11"]->clear();
+    QTest::keyClicks(form.amounts["CA11"], "12.5");
+    EXPECT_EQ(form.amounts["CA11"]->text(), "12.5");
+    QApplication::processEvents();
+    ASSERT_FALSE(script.balloons.isEmpty());
+    EXPECT_EQ(script.balloons.last().control, "CA11");
+    EXPECT_EQ(script.balloons.last().text, QString::fromLatin1(kWholeNumberOnly));
+
+    const QByteArray before = TempHome::readFile(platform::Folders::dataFolder() + "/Vozadazuv.set");
+    script.balloons.clear();
+    form.Salveaza->click();
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    ASSERT_EQ(script.balloons.size(), 1);
+    EXPECT_EQ(script.balloons[0].control, "CA11");
+    EXPECT_EQ(TempHome::readFile(platform::Folders::dataFolder() + "/Vozadazuv.set"), before);
+
+    form.amounts["CA11"]->setText("12");
+    form.Salveaza->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(settings::readSetting("SETARI", "V1"), "239.21");
+    EXPECT_EQ(settings::readSetting("SETARI", "CA11"), "12");
 }
