@@ -48,6 +48,28 @@ QString fromCp1250(const char *data, qsizetype size) {
     return out;
 }
 
+QString cedillaForms(QString text) {
+    for (QChar &c : text) {
+        switch (c.unicode()) {
+        case 0x0218:
+            c = QChar(0x015E);
+            break; // Ș -> Ş
+        case 0x0219:
+            c = QChar(0x015F);
+            break; // ș -> ş
+        case 0x021A:
+            c = QChar(0x0162);
+            break; // Ț -> Ţ
+        case 0x021B:
+            c = QChar(0x0163);
+            break; // ț -> ţ
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
 QByteArray toCp1250(const QString &text) {
     QByteArray out(text.size(), Qt::Uninitialized);
     char *dst = out.data();

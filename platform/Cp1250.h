@@ -14,6 +14,10 @@ inline QString fromCp1250(const QByteArray &bytes) { return fromCp1250(bytes.con
 // it lacks become '?'.
 QByteArray toCp1250(const QString &text);
 
+// The comma-below letters s/t as the cedilla letters they are stored as, so
+// that text typed with either spelling compares equal to what was stored.
+QString cedillaForms(QString text);
+
 // Upper case as the office writes it (Romanian letters included).
 QString upperRo(const QString &text);
 

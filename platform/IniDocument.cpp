@@ -46,15 +46,23 @@ IniDocument IniDocument::fromBytes(const QByteArray &bytes) {
         doc.m_utf8 = true;
         rest = rest.sliced(3);
     }
+    // Lines end in CR LF, LF or a lone CR (as some editors write).
     while (!rest.isEmpty()) {
-        qsizetype end = rest.indexOf('\n');
-        QByteArrayView raw = end < 0 ? rest : rest.first(end);
-        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
+        qsizetype end = 0;
+        while (end < rest.size() && rest[end] != '\n' && rest[end] != '\r')
+            ++end;
+        const QByteArrayView raw = rest.first(end);
+        if (end < rest.size() && rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n')
+            ++end;
+        rest = end < rest.size() ? rest.sliced(end + 1) : QByteArrayView();
         doc.m_lines.append(parseLine(raw.toByteArray(), doc.m_utf8));
     }
     return doc;
+}
+
+bool IniDocument::isForeignEncoding(const QByteArray &bytes) {
+    const bool utf16Mark = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    return utf16Mark || bytes.contains('\0'); // UTF-16 (or UTF-32) text, marked or not
 }
 
 QByteArray IniDocument::toBytes() const {

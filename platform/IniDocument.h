@@ -7,7 +7,7 @@
 // Changing a value rewrites only that value's line (or adds the key at the end
 // of its section, or a new section at the end of the file); every other line,
 // comment and unknown section stays byte for byte as it was. Lines are written
-// with CR LF. Text is Windows-1250 (see AnsiText.h); a file that starts with a
+// with CR LF; CR LF, LF and a lone CR are read as line ends. Text is Windows-1250 (see AnsiText.h); a file that starts with a
 // UTF-8 byte-order mark is read as UTF-8 and stays UTF-8 when written.
 #include <QByteArray>
 #include <QList>
@@ -18,6 +18,11 @@ namespace kvt::platform {
 class IniDocument {
 public:
     static IniDocument fromBytes(const QByteArray &bytes);
+    // True for text this class cannot read or write back faithfully: UTF-16
+    // (with its byte-order mark or zero bytes between the letters). Reading
+    // such a file as Windows-1250 would find no key, and a write would append
+    // single-byte text to it.
+    static bool isForeignEncoding(const QByteArray &bytes);
     QByteArray toBytes() const;
 
     bool contains(const QString &section, const QString &key) const;

@@ -95,6 +95,13 @@ void replaceFile(const QString &path, const QByteArray &bytes, mode_t mode) {
         ::fsync(dir.fd);
 }
 
+void refuseForeignEncoding(const QString &path, const QByteArray &bytes) {
+    if (IniDocument::isForeignEncoding(bytes))
+        throw Error(QStringLiteral("Fisierul %1 este scris in UTF-16 si nu poate fi citit.\r"
+                                   "Salvati-l ca text ANSI (Windows-1250) sau UTF-8 si incercati din nou.")
+                        .arg(path));
+}
+
 } // namespace
 
 QString IniFile::read(const QString &path, const QString &section, const QString &key) {
@@ -108,6 +115,7 @@ QString IniFile::read(const QString &path, const QString &section, const QString
     QByteArray bytes;
     if (!readAll(in.fd, bytes))
         return QString();
+    refuseForeignEncoding(path, bytes);
     return IniDocument::fromBytes(bytes).value(section, key);
 }
 
@@ -154,6 +162,7 @@ QString IniFile::update(const QString &path, const QString &section, const QStri
         QByteArray bytes;
         if (!readAll(file.fd, bytes))
             throw Error(QStringLiteral("Nu pot citi fisierul %1").arg(path));
+        refuseForeignEncoding(path, bytes);
         IniDocument doc = IniDocument::fromBytes(bytes);
         const bool had = doc.contains(section, key);
         const QString current = doc.value(section, key);

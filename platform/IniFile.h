@@ -25,10 +25,12 @@ namespace kvt::platform {
 class IniFile {
 public:
     // Empty text when the file, the section or the key is missing.
+    // Throws kvt::Error when the file is UTF-16 text (see IniDocument).
     static QString read(const QString &path, const QString &section, const QString &key);
 
     // Writes one value (creating the file and the section when missing).
-    // Throws kvt::Error when the file cannot be written.
+    // Throws kvt::Error when the file cannot be written or is UTF-16 text;
+    // then nothing is written.
     static void write(const QString &path, const QString &section, const QString &key, const QString &value);
 
     // Read-modify-write of one value under the lock: change receives the

@@ -51,13 +51,18 @@ QString formatLei4(qint64 value) {
 static const char *const kRows = "AB";
 
 // An empty value stands for the shipped default; any other text that is not
-// a number stops the lookup: a silent default would let decisions use one
+// a number, or a negative one, stops the lookup: a silent default would let decisions use one
 // amount while the settings form shows the office another.
 static qint64 valueOr(const QString &key, const QString &text, const QString &fallback) {
     if (text.trimmed().isEmpty())
         return parseLei4(fallback).value_or(0);
-    if (auto v = parseLei4(text))
+    const std::optional<qint64> v = parseLei4(text);
+    if (v && *v >= 0)
         return *v;
+    if (v)
+        throw Error(QStringLiteral("Valoarea %1=%2 din tabelul de cuantumuri (Setari) este negativa.\r"
+                                   "Corectati-o in Setari si incercati din nou.")
+                        .arg(key, text));
     throw Error(QStringLiteral("Valoarea %1=%2 din tabelul de cuantumuri (Setari) nu este un numar.\r"
                                "Corectati-o in Setari si incercati din nou.")
                     .arg(key, text));

@@ -180,7 +180,7 @@ FormOutcome saveAndClose(SettingsFields &f) {
     f.v1 = decimalPoint(f.v1);
     f.v2 = decimalPoint(f.v2);
     const auto v1 = parseLei4(f.v1, false);
-    if (!v1) {
+    if (!v1 || *v1 < 0) {
         refuse(QStringLiteral("V1"));
         return FormOutcome::Stay;
     }

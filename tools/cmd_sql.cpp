@@ -7,6 +7,7 @@
 
 #include "platform/Folders.h"
 #include "store/engine/Database.h"
+#include "store/sql/SqlLimits.h"
 
 #include <QDate>
 #include <QFile>
@@ -77,7 +78,20 @@ KVTCTL_COMMAND(
              err(QStringLiteral("kvtctl sql: cannot read %1\n").arg(source));
              return Failed;
          }
-         QString text = QString::fromUtf8(file.readAll());
+         // Read no more than one statement may hold: endless input fails at once.
+         QByteArray bytes;
+         while (bytes.size() <= kvt::store::sql::kMaxStatementChars) {
+             const QByteArray chunk = file.read(kvt::store::sql::kMaxStatementChars + 1 - bytes.size());
+             if (chunk.isEmpty())
+                 break; // end of input
+             bytes += chunk;
+         }
+         if (bytes.size() > kvt::store::sql::kMaxStatementChars) {
+             err(QStringLiteral("kvtctl sql: the statement is longer than %1 bytes\n")
+                     .arg(kvt::store::sql::kMaxStatementChars));
+             return Failed;
+         }
+         QString text = QString::fromUtf8(bytes);
          text.remove(u'\r');
          while (text.endsWith(u'\n'))
              text.chop(1);

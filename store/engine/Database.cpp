@@ -21,12 +21,19 @@ namespace kvt::store {
 namespace {
 
 // "‹reason›", the offending line when known, then the statement.
+// A long statement or line is shown by its beginning: a message is read by a
+// person, and a runaway statement must not make a runaway message.
+QString shown(const QString &text) {
+    constexpr qsizetype kShownChars = 2000;
+    return text.size() <= kShownChars ? text : text.left(kShownChars) + QStringLiteral(" [...]");
+}
+
 Error statementError(const QString &text, const QString &reason, int line) {
     QString message = reason;
     const QStringList lines = text.split(u'\n');
     if (line >= 0 && line < lines.size())
-        message += QStringLiteral("\nLinia %1: %2").arg(line + 1).arg(lines[line].trimmed());
-    message += QStringLiteral("\nInstructiunea:\n") + text;
+        message += QStringLiteral("\nLinia %1: %2").arg(line + 1).arg(shown(lines[line].trimmed()));
+    message += QStringLiteral("\nInstructiunea:\n") + shown(text);
     return Error(message);
 }
 

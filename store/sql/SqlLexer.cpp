@@ -1,5 +1,8 @@
 #include "store/sql/SqlLexer.h"
 
+#include "platform/Cp1250.h"
+#include "store/sql/SqlLimits.h"
+
 namespace kvt::store::sql {
 namespace {
 
@@ -80,7 +83,9 @@ private:
                     continue;
                 }
                 advance();
-                return value;
+                // Stored text has only the cedilla forms: a literal or a
+                // pattern typed with comma-below letters must find it.
+                return cedillaForms(value);
             }
             value += c;
             advance();
@@ -140,6 +145,13 @@ private:
 
 } // namespace
 
-QList<Token> tokenize(const QString &text) { return Lexer(text).run(); }
+QList<Token> tokenize(const QString &text) {
+    if (text.size() > kMaxStatementChars)
+        throw SqlError(QStringLiteral("Instructiunea este prea lunga: %1 caractere (cel mult %2)")
+                           .arg(text.size())
+                           .arg(kMaxStatementChars),
+                       SourcePos{1, 1});
+    return Lexer(text).run();
+}
 
 } // namespace kvt::store::sql

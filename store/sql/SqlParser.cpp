@@ -1,6 +1,7 @@
 #include "store/sql/SqlParser.h"
 
 #include "store/sql/SqlLexer.h"
+#include "store/sql/SqlLimits.h"
 
 namespace kvt::store::sql {
 namespace {
@@ -172,9 +173,11 @@ private:
             s->distinct = true;
         else
             accept("ALL");
-        do
+        do {
+            if (int(s->items.size()) == kMaxResultColumns)
+                fail(QStringLiteral("Prea multe coloane in SELECT (cel mult %1)").arg(kMaxResultColumns));
             s->items.push_back(selectItem());
-        while (acceptSymbol(","));
+        } while (acceptSymbol(","));
         expectKeyword("FROM");
         fromClause(*s);
         if (accept("WHERE"))
@@ -670,9 +673,11 @@ private:
         expectKeyword("TABLE");
         targetTable(st, false);
         expectSymbol("(");
-        do
+        do {
+            if (int(st.columnDefs.size()) == kMaxTableFields)
+                fail(QStringLiteral("Prea multe campuri in tabela (cel mult %1)").arg(kMaxTableFields));
             st.columnDefs.push_back(columnDef());
-        while (acceptSymbol(","));
+        } while (acceptSymbol(","));
         expectSymbol(")");
     }
 

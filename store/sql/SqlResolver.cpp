@@ -1,8 +1,10 @@
 #include "store/sql/SqlResolver.h"
 
+#include "store/sql/SqlLimits.h"
 #include "store/sql/SqlValues.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace kvt::store::sql {
@@ -108,10 +110,19 @@ private:
         }
 
         QSet<QString> usedNames;
+        QHash<QString, int> lastSuffix; // per repeated name: the last _k given, so that
+                                        // a name given n times costs n steps, not n * n
         auto addColumn = [&](QString name, const Expr *e) {
+            if (s.columns.size() >= size_t(kMaxResultColumns))
+                throw SqlError(QStringLiteral("Prea multe coloane in SELECT (cel mult %1)").arg(kMaxResultColumns),
+                               e->pos);
             QString unique = name;
-            for (int k = 1; usedNames.contains(unique.toUpper()); ++k)
-                unique = name + QStringLiteral("_%1").arg(k);
+            if (usedNames.contains(unique.toUpper())) {
+                int &k = lastSuffix[name.toUpper()];
+                do
+                    unique = name + QStringLiteral("_%1").arg(++k);
+                while (usedNames.contains(unique.toUpper()));
+            }
             usedNames.insert(unique.toUpper());
             s.columns.push_back({unique, e->type, e});
         };
@@ -703,6 +714,8 @@ private:
         }
         if (names.isEmpty())
             throw SqlError(QStringLiteral("Tabela nu poate ramane fara campuri"), st.pos);
+        if (names.size() > kMaxTableFields)
+            throw SqlError(QStringLiteral("Prea multe campuri in tabela (cel mult %1)").arg(kMaxTableFields), st.pos);
     }
 
     const TableLookup &m_lookup;

@@ -74,11 +74,11 @@ TEST_F(Amounts, ValuesOfTheFileWithDefaultsForEmptyOnes) {
     EXPECT_EQ(t.amounts.size(), 16);
 }
 
-// A value that is not a number stops the lookup with the key and the value,
+// A value that is not a number, or is negative, stops the lookup with the key and the value,
 // instead of deciding with a default the office does not see.
 TEST_F(Amounts, AValueThatIsNotANumberIsReported) {
     workOnServer();
-    for (const char *line : {"V1=239.50x", "V2=abc", "CA21=12 lei", "CB14=1.2.3"}) {
+    for (const char *line : {"V1=239.50x", "V2=abc", "CA21=12 lei", "CB14=1.2.3", "CA12=-50", "V2=-1"}) {
         writeBytes(server + "/Vozadazuv.set", QByteArray("[SETARI]\r\n") + line + "\r\n");
         try {
             amount(true, 1, 0);

@@ -9,7 +9,9 @@
 #include <QSet>
 #include <QThread>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace kvt::settings;
 using namespace kvt::test;
@@ -36,6 +38,35 @@ TEST_F(Counters, StoredValueIsReadAsAWholeNumber) {
     EXPECT_EQ(counterPeek("NRDEC"), "8");
     EXPECT_EQ(counterTakeNext("CERENR"), "1"); // empty counts as 1
     EXPECT_EQ(counterPeek("CERENR"), "2");
+}
+
+// Files other programs wrote: lone CR line ends are line ends; UTF-16 text is
+// refused with the file's name and left as it was, never read as "no counter"
+// (which would hand out 1 again).
+TEST_F(Counters, FilesOtherProgramsWrote) {
+    workLocally();
+    writeBytes(local + "/Vozadazuv.set", "[SETARI]\rV1=100\r[INDEX]\rIDCERERE=22\r");
+    EXPECT_EQ(counterTakeNext("IDCERERE"), "22");
+    EXPECT_EQ(counterPeek("IDCERERE"), "23");
+    EXPECT_EQ(readSetting("SETARI", "V1"), "100");
+
+    QByteArray utf16("\xFF\xFE");
+    for (char c : QByteArray("[INDEX]\r\nIDCERERE=22\r\n"))
+        utf16.append(c).append('\0');
+    for (const QByteArray &bytes : {utf16, utf16.mid(2)}) {
+        writeBytes(local + "/Vozadazuv.set", bytes);
+        for (const auto &use :
+             std::vector<std::function<void()>>{[] { counterTakeNext("IDCERERE"); }, [] { counterPeek("IDCERERE"); },
+                                                [] { writeSetting("SETARI", "V1", "1"); }}) {
+            try {
+                use();
+                ADD_FAILURE() << "UTF-16 settings file accepted";
+            } catch (const kvt::Error &e) {
+                EXPECT_TRUE(e.message().contains("Vozadazuv.set")) << e.message().toStdString();
+            }
+        }
+        EXPECT_EQ(readBytes(local + "/Vozadazuv.set"), bytes);
+    }
 }
 
 TEST_F(Counters, NotAWholeNumberFailsAndChangesNothing) {

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 
 using namespace kvt::store;
 using namespace kvt::test;
@@ -67,6 +68,39 @@ TEST_F(Errors, BadStatementsNameTheReasonAndLine) {
         EXPECT_TRUE(message.contains(QStringLiteral("Instructiunea:"))) << qPrintable(message);
     }
     EXPECT_EQ(snapshot(), before);
+}
+
+// Runaway statements are refused at once, before any work grows with them,
+// and their message shows only their beginning.
+TEST_F(Errors, HostileStatementsAreBounded) {
+    auto repeated = [](const QString &item, int n, const QString &separator) {
+        QStringList parts;
+        for (int i = 0; i < n; ++i)
+            parts << QString(item).replace(QStringLiteral("%i"), QString::number(i));
+        return parts.join(separator);
+    };
+    const struct {
+        QString text;
+        const char *reason;
+    } cases[] = {
+        {"SELECT " + repeated("NUME", 2001, ",") + " FROM \"$D/Cereri.dbf\"", "cel mult 2000"},
+        {"SELECT " + repeated("*", 300, ",") + " FROM \"$D/Cereri.dbf\"", "cel mult 2000"}, // 300 x the fields
+        {"SELECT " + repeated("NUME", 50000, ",") + " FROM \"$D/Cereri.dbf\"", "cel mult 2000"},
+        {"CREATE TABLE \"$D/Lat.dbf\" (" + repeated("F%i CHAR(1)", 256, ",") + ")", "cel mult 255"},
+        {"ALTER TABLE \"$D/Cereri.dbf\" ADD " + repeated("X%i CHAR(1)", 250, ", ADD "), "cel mult 255"},
+        {"SELECT * FROM \"$D/Cereri.dbf\" WHERE NUME=\"" + QString(17 * 1024 * 1024, u'A') + "\"", "prea lunga"},
+    };
+    const auto before = snapshot();
+    for (const auto &c : cases) {
+        const QString message = failure(c.text);
+        EXPECT_TRUE(message.contains(QLatin1String(c.reason)))
+            << qPrintable(c.text.left(60) + " -> " + message.left(300));
+        EXPECT_LT(message.size(), 5000);
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(QFileInfo::exists(data() + "/Lat.dbf"));
+    // the engine's own bounds are still usable
+    EXPECT_NO_THROW(db.run(lines("SELECT " + repeated("NUME", 2000, ",") + " FROM \"$D/Cereri.dbf\"")));
 }
 
 TEST_F(Errors, StatementsCutAnywhereChangeNothing) {

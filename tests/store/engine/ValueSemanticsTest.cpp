@@ -138,6 +138,27 @@ TEST_F(ValueSemantics, LikeIsCaseSensitiveAndUpperKnowsRomanian) {
     EXPECT_EQ(rows(QStringLiteral("SELECT T+\"-\"+T FROM %1 WHERE ID=4").arg(q)), QStringList({"a_b-a_b"}));
 }
 
+// Stored text has the cedilla forms Ş Ţ; a search typed with the comma-below
+// forms Ș Ț (as modern keyboards give them) finds the same rows.
+TEST_F(ValueSemantics, CommaBelowLettersFindWhatWasStored) {
+    exec(QStringLiteral("INSERT INTO %1 (ID, T) VALUES (1, \"ŞTEF ŢUŢU\"), (2, \"ȘTEF ȚUȚU\"), (3, \"STEF\")").arg(q));
+    const struct {
+        const char *where;
+        QStringList ids;
+    } cases[] = {
+        {"T=\"ȘTEF ȚUȚU\"", {"1", "2"}},
+        {"T=\"ŞTEF ŢUŢU\"", {"1", "2"}},
+        {"T LIKE \"Ș%\"", {"1", "2"}},
+        {"T LIKE \"%ȚU\"", {"1", "2"}},
+        {"Upper(T)=Upper(\"ștef țuțu\")", {"1", "2"}},
+        {"T=\"STEF\"", {"3"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rows(QStringLiteral("SELECT ID FROM %1 WHERE %2 ORDER BY ID").arg(q, QString::fromUtf8(c.where))),
+                  c.ids)
+            << c.where;
+}
+
 TEST_F(ValueSemantics, NumbersArithmeticAndCast) {
     exec(QStringLiteral(
              "INSERT INTO %1 (ID, N, F, T) VALUES (1, 7, 2.5, \"10\"), (2, 2, 0.25, \"9\"), (3, NULL, NULL, \"12A\")")

@@ -76,12 +76,15 @@ TEST(FrontEnd, TokensQuotesAndPositions) {
 
 TEST(FrontEnd, QuotedValuesComeBackUnchanged) {
     for (const QString &value : {QStringLiteral("O\"NEIL"), QStringLiteral("\"\""), QStringLiteral("a \"b\" c"),
-                                 QStringLiteral(""), QStringLiteral("ŞTEFĂNESCU ȚĂRAN"), QStringLiteral("x'y")}) {
+                                 QStringLiteral(""), QStringLiteral("ŞTEFĂNESCU ŢĂRAN"), QStringLiteral("x'y")}) {
         auto st = resolved(QStringLiteral("SELECT * FROM \"/d/Cereri.dbf\" WHERE NUME=") + quoted(value));
         const Expr *c = firstConstant(st->select->where.get());
         ASSERT_TRUE(c);
         EXPECT_EQ(c->value.toString(), value);
     }
+    // the comma-below letters come back as the cedilla letters text is stored with
+    auto st = resolved(QStringLiteral("SELECT * FROM \"/d/Cereri.dbf\" WHERE NUME=") + quoted("ȘTEFAN ȚĂRAN ș ț"));
+    EXPECT_EQ(firstConstant(st->select->where.get())->value.toString(), QStringLiteral("ŞTEFAN ŢĂRAN ş ţ"));
 }
 
 TEST(FrontEnd, KeywordsAnyCaseAndAnyWhiteSpace) {
