@@ -23,6 +23,18 @@ constexpr qint64 kReadBlock = 4 << 20;
 
 QString systemError(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
+QString fileKind(mode_t mode) {
+    if (S_ISDIR(mode))
+        return QStringLiteral("este un dosar");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("este o conducta FIFO");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("este un dispozitiv");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("este un socket");
+    return QStringLiteral("tip necunoscut");
+}
+
 } // namespace
 
 DbfField charField(const QString &name, int length) { return DbfField{name, 'C', length, 0, 0}; }
@@ -111,6 +123,31 @@ struct DbfTable::Impl {
         if (wanted > kMainHeaderSize)
             readExact(kMainHeaderSize, bytes.data() + kMainHeaderSize, wanted - kMainHeaderSize);
         header = parseHeader(bytes.constData(), bytes.size(), size, path);
+        checkDeletionFlags();
+    }
+
+    // Every record begins with its deletion flag, blank or '*'. Looking at the
+    // first and the last catches a header length that is off by a few bytes,
+    // which would otherwise read every row shifted.
+    void checkDeletionFlags() {
+        if (header.recordCount == 0)
+            return;
+        for (const qint64 recno : {qint64(0), qint64(header.recordCount) - 1}) {
+            const qint64 at = recordAt(int(recno));
+            char flag = 0;
+            if (inMemory) {
+                if (at >= memory.size())
+                    return; // a short file: reading records reports it
+                flag = memory[at];
+            } else {
+                readExact(at, &flag, 1);
+            }
+            if (flag != ' ' && flag != '*')
+                throw damaged(path, QStringLiteral("inregistrarea %1 nu incepe cu marcajul de stergere; "
+                                                   "lungimea antetului (%2) pare gresita")
+                                        .arg(recno + 1)
+                                        .arg(header.headerLength));
+        }
     }
 
     void requireWritable() const {
@@ -159,18 +196,25 @@ DbfTable DbfTable::open(const QString &path, bool writable) {
     t.d->path = resolvePathCaseInsensitive(path);
     t.d->writable = writable;
     const QByteArray native = QFile::encodeName(t.d->path);
-    t.d->fd = ::open(native.constData(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // O_NONBLOCK: a pipe with no writer would otherwise hold the open forever;
+    // anything that is not a regular file is refused just below.
+    t.d->fd = ::open(native.constData(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
     if (t.d->fd < 0) {
         const int e = errno;
         if (e == ENOENT)
             throw Error(QStringLiteral("Tabela %1 nu exista").arg(path));
+        struct stat st {};
+        if (::stat(native.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            throw Error(
+                QStringLiteral("Tabela %1 nu este un fisier obisnuit (%2)").arg(t.d->path, fileKind(st.st_mode)));
         throw Error(QStringLiteral("Nu pot deschide tabela %1: %2").arg(t.d->path, systemError(e)));
     }
     struct stat st {};
     if (::fstat(t.d->fd, &st) != 0)
         throw Error(QStringLiteral("Nu pot deschide tabela %1: %2").arg(t.d->path, systemError(errno)));
     if (!S_ISREG(st.st_mode))
-        throw Error(QStringLiteral("%1 nu este un fisier").arg(t.d->path));
+        throw Error(QStringLiteral("Tabela %1 nu este un fisier obisnuit (%2)").arg(t.d->path, fileKind(st.st_mode)));
+    ::fcntl(t.d->fd, F_SETFL, ::fcntl(t.d->fd, F_GETFL) & ~O_NONBLOCK);
     t.d->device = st.st_dev;
     t.d->inode = st.st_ino;
     t.d->loadHeader();

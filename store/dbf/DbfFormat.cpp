@@ -69,14 +69,19 @@ QVariant decodeNumber(const char *p, int len, int decimals) {
     // Whole numbers, the common case, without any library call.
     qint64 whole = 0;
     bool integral = true;
+    bool digitsOnly = true;
     for (int j = i; j < e; ++j) {
         const char c = p[j];
-        if (c < '0' || c > '9' || __builtin_mul_overflow(whole, 10, &whole) ||
-            __builtin_add_overflow(whole, qint64(c - '0'), &whole)) {
-            integral = false;
+        if (c < '0' || c > '9') {
+            integral = digitsOnly = false;
             break;
         }
+        if (integral &&
+            (__builtin_mul_overflow(whole, 10, &whole) || __builtin_add_overflow(whole, qint64(c - '0'), &whole)))
+            integral = false; // keep looking: all digits still read as their text
     }
+    if (!integral && digitsOnly) // wider than 64 bits: its stored digits, not a rounded double
+        return QString::fromLatin1(p + b, e - b);
     if (integral) {
         const qint64 v = negative ? -whole : whole;
         return decimals == 0 ? QVariant(qlonglong(v)) : QVariant(double(v));
@@ -366,6 +371,10 @@ DbfHeader parseHeader(const char *data, qint64 available, qint64 fileSize, const
         h.fields.append(f);
         pos += vi->descriptorSize;
     }
+    // The field list ends inside the declared header: a header length cut
+    // short would otherwise read as fewer fields and every row shifted.
+    if (pos >= h.headerLength)
+        throw damaged(name, QStringLiteral("lista campurilor nu se incheie in antet (%1 octeti)").arg(h.headerLength));
     if (h.fields.isEmpty())
         throw damaged(name, QStringLiteral("tabela nu are niciun camp"));
     if (h.recordLength != offset + 1)

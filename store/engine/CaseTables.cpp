@@ -1,5 +1,6 @@
 #include "store/engine/CaseTables.h"
 
+#include "platform/Error.h"
 #include "platform/Folders.h"
 #include "settings/Settings.h"
 #include "store/dbf/DbfFile.h"
@@ -7,13 +8,26 @@
 #include "store/engine/Database.h"
 #include "store/sql/StatementText.h"
 
+#include <QFileInfo>
+
 namespace kvt::store {
+
+// A case table's name taken by a folder, a pipe or a device is reported
+// here, where the table would be created, not later as a missing table.
+static bool tableFileExists(const QString &path) {
+    if (!fileExistsCaseInsensitive(path))
+        return false;
+    const QString found = resolvePathCaseInsensitive(path);
+    if (!QFileInfo(found).isFile())
+        throw Error(QStringLiteral("%1 exista, dar nu este un fisier obisnuit; mutati-l sau redenumiti-l").arg(found));
+    return true;
+}
 
 void createMissingCaseTables(const QString &dataFolder, Database &db) {
     for (CaseTable table : kCaseTables) {
         const CaseLayout &layout = caseLayout(table);
         const QString path = dataFolder + u'/' + QLatin1StringView(layout.createName);
-        if (!fileExistsCaseInsensitive(path))
+        if (!tableFileExists(path))
             db.execute(creationStatement(path, layout));
     }
 }
@@ -21,7 +35,7 @@ void createMissingCaseTables(const QString &dataFolder, Database &db) {
 void createMissingCaseTables() { createMissingCaseTables(platform::Folders::dataFolder(), Database::shared()); }
 
 void createMembersTable(const QString &path, Database &db) {
-    if (!fileExistsCaseInsensitive(path))
+    if (!tableFileExists(path))
         db.execute(creationStatement(path, caseLayout(CaseTable::Oameni)));
 }
 

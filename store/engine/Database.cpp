@@ -74,8 +74,11 @@ struct Database::Impl {
         QHash<QString, QString> pathOf; // as written -> on disk
         for (const sql::TableRef *ref : refs) {
             const QString path = tablePath(ref->path);
-            if (!QFileInfo(path).isFile())
+            const QFileInfo info(path);
+            if (!info.exists())
                 throw sql::SqlError(QStringLiteral("Tabela nu exista: %1").arg(ref->path), ref->pos);
+            if (!info.isFile()) // a folder, a pipe, a device
+                throw sql::SqlError(QStringLiteral("Tabela %1 nu este un fisier obisnuit").arg(ref->path), ref->pos);
             pathOf.insert(ref->path, path);
             const bool writes = ref == &st->target;
             auto it = modes.find(path);

@@ -6,8 +6,11 @@
 #include "store/dbf/DbfFile.h"
 #include "store/dbf/DbfFormat.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -64,6 +67,11 @@ const Damage kDamages[] = {
          b[32] = '\x0D';
      }},
     {"unknown version byte", "versiunea 0x30", [](QByteArray &b) { b[0] = 0x30; }},
+    {"header length one byte short", "nu se incheie in antet",
+     [](QByteArray &b) { dbfformat::putLe16(b.data() + 8, 128); }},
+    {"header length one byte long", "marcajul de stergere",
+     [](QByteArray &b) { dbfformat::putLe16(b.data() + 8, 130); }},
+    {"last record shifted", "inregistrarea 3 nu incepe", [](QByteArray &b) { b[129 + 48] = 'x'; }},
     {"decimals as wide as the number", "zecimale", [](QByteArray &b) { b[64 + 17] = 5; }},
 };
 
@@ -120,6 +128,48 @@ TEST(DbfDamageValues, OddValuesReadAsNull) {
     EXPECT_TRUE(all[1].values[2].isNull());
     EXPECT_TRUE(all[2].values[2].isNull());
     EXPECT_EQ(all[2].values[1].toLongLong(), 3);
+}
+
+// Writers that pad the header (a backlink after the field list) are read at
+// the declared length; numbers wider than 64 bits keep their stored digits.
+TEST(DbfDamageValues, PaddedHeaderAndWideNumbers) {
+    QTemporaryDir dir;
+    QByteArray b = validTable(dir);
+    b.insert(129, QByteArray(263, '\0'));
+    dbfformat::putLe16(b.data() + 8, 129 + 263);
+    const QList<DbfRecord> all = DbfTable::fromBytes(b, QStringLiteral("x")).readAll();
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(all[2].values[0].toString(), QStringLiteral("C"));
+    EXPECT_EQ(all[2].values[1].toLongLong(), 3);
+
+    const QString wide = dir.filePath(QStringLiteral("wide.dbf"));
+    DbfTable::create(wide, {charField("BIG", 25)}, {{false, {QStringLiteral("x")}}});
+    QByteArray w = fileBytes(wide);
+    w[32 + 11] = 'N';
+    std::memcpy(w.data() + 65 + 1, "1234567890123456789012345", 25);
+    const QList<DbfRecord> rows = DbfTable::fromBytes(w, QStringLiteral("w")).readAll();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].values[0].toString(), QStringLiteral("1234567890123456789012345"));
+}
+
+// Anything but a regular file is refused at once, without waiting on a pipe.
+TEST(DbfDamageValues, SpecialFilesAreRefused) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("Conducta.dbf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("Dosar.dbf"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const auto &[path, kind] :
+         {std::pair{fifo, "FIFO"}, std::pair{folder, "dosar"}, std::pair{QStringLiteral("/dev/null"), "dispozitiv"}}) {
+        for (bool writable : {false, true}) {
+            try {
+                DbfTable::open(path, writable);
+                ADD_FAILURE() << path.toStdString();
+            } catch (const kvt::Error &e) {
+                EXPECT_TRUE(e.message().contains(QLatin1String(kind))) << e.message().toStdString();
+            }
+        }
+    }
 }
 
 TEST(DbfDamageValues, MissingFileAndFolder) {

@@ -2,6 +2,7 @@
 // query helpers.
 #include "EngineFixture.h"
 
+#include "platform/Error.h"
 #include "settings/Settings.h"
 #include "store/engine/CaseLayouts.h"
 #include "store/engine/Query.h"
@@ -56,6 +57,21 @@ TEST_F(CaseTablesTest, ExistingTablesStayAsTheyAre) {
     exec(QStringLiteral("INSERT INTO %1 (NRCRT, NUME) VALUES (1, \"X\")").arg(quoted(scratch)));
     createMembersTable(scratch, db);
     EXPECT_EQ(DbfTable::open(scratch).recordCount(), 1);
+}
+
+// A case table's name taken by a folder is reported where the table would be
+// created, naming it, instead of failing later as a missing table.
+TEST_F(CaseTablesTest, ANameTakenByAFolderIsReported) {
+    const QString decizii = table(QStringLiteral("DECIZII.DBF"));
+    ASSERT_TRUE(QFile::remove(decizii));
+    ASSERT_TRUE(QDir().mkdir(decizii));
+    try {
+        createMissingCaseTables(data(), db);
+        ADD_FAILURE();
+    } catch (const kvt::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("DECIZII.DBF exista, dar nu este un fisier obisnuit")))
+            << e.message().toStdString();
+    }
 }
 
 TEST_F(CaseTablesTest, CountersFollowTheHighestIdentifiers) {
