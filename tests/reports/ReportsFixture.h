@@ -12,11 +12,13 @@
 #include "store/sql/StatementText.h"
 
 #include "../OfficeConvert.h"
+#include "../TestFiles.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -144,13 +146,14 @@ protected:
         return sheets;
     }
 
-    // The CSV lines that hold a running number in the first column: the data rows.
+    // The CSV lines that hold a running number in the first column: the data
+    // rows (not the row of column numbers "1,2,3,..." some templates have).
     static QStringList dataRows(const QStringList &lines) {
         QStringList rows;
         for (const QString &line : lines) {
             bool ok = false;
             line.section(u',', 0, 0).toInt(&ok);
-            if (ok)
+            if (ok && !line.startsWith(QStringLiteral("1,2,3,")))
                 rows << line;
         }
         return rows;
