@@ -234,12 +234,16 @@ public:
     }
 
     MonthlyReportOutcome run() {
+        QElapsedTimer clock;
+        clock.start();
         MonthlyReportOutcome outcome;
         outcome.folder = m_folder;
         establishments(outcome);
         changes(outcome);
         payments(outcome);
         outcome.status = MonthlyReportOutcome::Status::Written;
+        outcome.buildMs = clock.elapsed();
+        outcome.workbookMs = m_workbookMs;
         return outcome;
     }
 
@@ -252,6 +256,8 @@ private:
     // Exports the work table (ordered by name) from the data folder's template.
     QString exportTable(const QString &table, const QString &where, const QString &templateName,
                         const QString &outputName, bool tidyName, const std::function<void(TExportXLSModel &)> &extra) {
+        QElapsedTimer clock;
+        clock.start();
         TExportXLSModel &model = exportXLSModel();
         model.OpenModel(m_data + u'/' + templateName);
         m_header.fill(model, tidyName);
@@ -267,6 +273,7 @@ private:
         rows.close();
         const QString path = m_folder + u'/' + outputName;
         model.SaveModel(false, path);
+        m_workbookMs += clock.elapsed();
         return path;
     }
 
@@ -446,6 +453,7 @@ private:
     Header m_header;
     ProgressGuard m_progress;
     std::unique_ptr<ReportWorkFile> m_rapt;
+    qint64 m_workbookMs = 0;
 };
 
 } // namespace

@@ -54,6 +54,10 @@ struct MonthlyReportOutcome {
     int changes = 0;        // rows of Modificare.xls
     int payments = 0;       // rows of Plati.xls
     qint64 paymentsTotal = 0; // whole lei, "#TSUM1"
+    // Where the time went: the whole build of the four workbooks, and of it
+    // the part spent filling and saving them through the workbook engine
+    // (the rest is the statements and the work tables).
+    qint64 buildMs = 0, workbookMs = 0;
 };
 
 // The whole run of the menu entry.

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -52,6 +53,7 @@ public:
     }
     void balloon(const QString &text, const QString &) override { m_messages << text; }
     void progressShow(const QString &caption, int maximum) override {
+        moved();
         endLine();
         m_caption = caption;
         m_maximum = maximum;
@@ -60,6 +62,7 @@ public:
         print();
     }
     void progressStep() override {
+        moved();
         if (m_position < m_maximum)
             ++m_position;
         if (m_tty && m_clock.elapsed() >= 100) {
@@ -67,17 +70,40 @@ public:
             m_clock.restart();
         }
     }
-    void progressHide() override { endLine(); }
+    void progressHide() override {
+        moved();
+        endLine();
+    }
     std::optional<QString> browseFolder(const QString &, const QString &) override { return m_folder; }
     std::optional<QString> openFileName(const QString &, const QString &, const QString &) override { return {}; }
     std::optional<QString> saveFileName(const QString &, const QString &, const QString &) override { return {}; }
     void openDocument(const QString &) override {}
+    // Between the blocks of rows the exporters hand to the office.
+    void processEvents() override { alive(); }
 
     QString lastMessage() const { return m_messages.isEmpty() ? QString() : m_messages.last(); }
     // The folder question was answered "no" for want of --force.
     bool declined() const { return m_declined; }
+    // The longest time the progress bar stood still, from its first showing
+    // to its hiding; and the longest time without a progress step or a pause
+    // for pending events (what a window would need to repaint).
+    qint64 longestStillMs() const { return m_longestStill; }
+    qint64 longestSilenceMs() const { return m_longestSilence; }
 
 private:
+    void moved() {
+        if (m_sinceMove.isValid())
+            m_longestStill = std::max(m_longestStill, m_sinceMove.elapsed());
+        m_sinceMove.start();
+        alive();
+    }
+    void alive() {
+        if (m_sinceAlive.isValid())
+            m_longestSilence = std::max(m_longestSilence, m_sinceAlive.elapsed());
+        if (m_sinceMove.isValid())
+            m_sinceAlive.start();
+    }
+
     void print() {
         const QString text = QStringLiteral("%1 %2/%3").arg(m_caption).arg(m_position).arg(m_maximum);
         err(m_tty ? QStringLiteral("\r") + text : text + u'\n');
@@ -103,6 +129,8 @@ private:
     QString m_caption;
     int m_maximum = 0, m_position = 0;
     QElapsedTimer m_clock;
+    QElapsedTimer m_sinceMove, m_sinceAlive;
+    qint64 m_longestStill = 0, m_longestSilence = 0;
 };
 
 // The period of the monthly report, from the command line.
@@ -156,6 +184,13 @@ int monthly(const Args &args) {
             err(QStringLiteral("kvtctl report monthly: %1\n").arg(console.lastMessage()));
         return Failed;
     }
+    err(QStringLiteral("Time: %1 ms, of which the workbooks %2 ms and the statements and work tables %3 ms; "
+                       "the progress bar stood still at most %4 ms, events waited at most %5 ms\n")
+            .arg(outcome.buildMs)
+            .arg(outcome.workbookMs)
+            .arg(outcome.buildMs - outcome.workbookMs)
+            .arg(console.longestStillMs())
+            .arg(console.longestSilenceMs()));
     QString text;
     for (const QString &file : outcome.files)
         text += file + u'\n';
