@@ -43,7 +43,7 @@ void answerDialog(const QString &title, const QDate &start, const QDate &end, co
     });
 }
 
-class ReportMenu : public ReportsFolder {
+class ReportMenuEntries : public ReportsFolder {
 protected:
     void TearDown() override {
         for (const QString &entry : {kExpiredApplicationsMenuEntry, kExpiringInquiriesMenuEntry,
@@ -54,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(ReportMenu, EntriesRunTheirReportsThroughTheDialogs) {
+TEST_F(ReportMenuEntries, EntriesRunTheirReportsThroughTheDialogs) {
     add(Application{1, "3", QDate(2023, 4, 5), "POPESCU ION"});
     add(Inquiry{1, 1, QDate(2024, 1, 10), 1, QDate(2024, 3, 20), "VENIT"});
     add(Member{1, 1, 1, "POPESCU ION", 400, 0, "", "", QDate()});
