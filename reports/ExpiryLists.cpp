@@ -102,8 +102,8 @@ QString expiringInquiriesList(const QDate &start, const QDate &end, const Expiry
                << QStringLiteral("ON A.IDCERERE=B.IDCERERE")
                << QStringLiteral("GROUP BY B.CERENR, B.CEREDATA, B.NUME, B.STARE") << QStringLiteral("ORDER BY B.NUME");
     list.open();
-    list.setFilter(QStringLiteral("(EXPIRA>='%1') AND (EXPIRA<='%2')")
-                       .arg(store::dateText(start), store::dateText(end)));
+    list.setFilter(
+        QStringLiteral("(EXPIRA>='%1') AND (EXPIRA<='%2')").arg(store::dateText(start), store::dateText(end)));
     list.setFiltered(true);
 
     ReportWorkFile copy(QStringLiteral("AncExp"), QStringLiteral(".xls"));

@@ -44,9 +44,9 @@ constexpr int kFolderWaitMs = 500;
 
 // The name and address fields the three work tables share.
 const QStringList kAddressFields = {
-    QStringLiteral("STRADA"), QStringLiteral("STRNR"),  QStringLiteral("BLOC"),   QStringLiteral("SCARA"),
-    QStringLiteral("ETAJ"),   QStringLiteral("APT"),    QStringLiteral("LOCALIT"), QStringLiteral("OFPOST"),
-    QStringLiteral("CODPOST"),
+    QStringLiteral("STRADA"),  QStringLiteral("STRNR"),  QStringLiteral("BLOC"),
+    QStringLiteral("SCARA"),   QStringLiteral("ETAJ"),   QStringLiteral("APT"),
+    QStringLiteral("LOCALIT"), QStringLiteral("OFPOST"), QStringLiteral("CODPOST"),
 };
 const QString kNameColumns = QStringLiteral(
     "NUME CHAR(24), PRENUME CHAR(24), CNP CHAR(13), STRADA CHAR(24), STRNR CHAR(10), BLOC CHAR(10), SCARA CHAR(6), "
@@ -80,8 +80,8 @@ MonthlyReportOutcome::Status prepareFolder(const QString &path) {
     const QString shown = QDir::toNativeSeparators(path);
     if (QFileInfo::exists(path)) {
         const int answer = ui().message(kFolderTitle,
-                                        QStringLiteral("\rDirectorul ") + shown + QStringLiteral(" exista!") +
-                                            u'\r' + QStringLiteral("Il stergem?"),
+                                        QStringLiteral("\rDirectorul ") + shown + QStringLiteral(" exista!") + u'\r' +
+                                            QStringLiteral("Il stergem?"),
                                         KindAtentie, ButtonDA | ButtonNU);
         if (answer != ResultDA)
             return MonthlyReportOutcome::Status::KeptExisting;
@@ -143,9 +143,9 @@ public:
     void flush() {
         if (m_rows.isEmpty())
             return;
-        store::Database::shared().execute({QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") +
-                                               m_fields + u')',
-                                           QStringLiteral("VALUES ") + m_rows.join(QStringLiteral(",\n"))});
+        store::Database::shared().execute(
+            {QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + m_fields + u')',
+             QStringLiteral("VALUES ") + m_rows.join(QStringLiteral(",\n"))});
         m_rows.clear();
     }
     int count() const { return m_count; }
@@ -292,13 +292,12 @@ private:
              QStringLiteral("WHERE D.IDCERERE=C.IDCERERE"), periodConditions(QStringLiteral("D")),
              QStringLiteral("AND ((D.TIPDEC LIKE \"stabilire%\") OR (D.TIPDEC LIKE \"modific%\") )"),
              QStringLiteral("ORDER BY C.NUME")});
-        const store::ResultSet incomes =
-            db.select({QStringLiteral("SELECT A.IDCERERE, A.LADATA, A.TMEMBRI,"),
-                       QStringLiteral("SUM(O.CUANTUMV+O.CUANTUMA) AS TVENIT"),
-                       QStringLiteral("FROM ") + m_anchete + QStringLiteral(" A, ") + m_oameni + QStringLiteral(" O"),
-                       QStringLiteral("WHERE A.IDANCHET=O.IDANCHET"),
-                       QStringLiteral("GROUP BY A.IDCERERE, A.LADATA, A.TMEMBRI"),
-                       QStringLiteral("ORDER BY A.IDCERERE, A.LADATA DESC")});
+        const store::ResultSet incomes = db.select(
+            {QStringLiteral("SELECT A.IDCERERE, A.LADATA, A.TMEMBRI,"),
+             QStringLiteral("SUM(O.CUANTUMV+O.CUANTUMA) AS TVENIT"),
+             QStringLiteral("FROM ") + m_anchete + QStringLiteral(" A, ") + m_oameni + QStringLiteral(" O"),
+             QStringLiteral("WHERE A.IDANCHET=O.IDANCHET"), QStringLiteral("GROUP BY A.IDCERERE, A.LADATA, A.TMEMBRI"),
+             QStringLiteral("ORDER BY A.IDCERERE, A.LADATA DESC")});
 
         // The first row of each application: its latest inquiry with members.
         const Columns in{incomes};
@@ -325,8 +324,7 @@ private:
             if (found != latestInquiry.constEnd())
                 venitn = incomePerMember(in.integer(*found, inIncome), in.integer(*found, inMembers));
             QStringList values = applicant.values(c, r);
-            values << number(c.integer(r, dNrCopii)) << number(singleParent(c.text(r, cTip)) ? 1 : 2)
-                   << number(venitn)
+            values << number(c.integer(r, dNrCopii)) << number(singleParent(c.text(r, cTip)) ? 1 : 2) << number(venitn)
                    << quoted(applicationNumberAndDate(c.text(r, cNr), c.rows.value(r, cData).toDate()))
                    << number(wholeNumber(c.text(r, dNrDec)))
                    << number(establishment ? c.integer(r, dSuma) : c.integer(r, dSuma2))
@@ -376,8 +374,7 @@ private:
             QStringList values = applicant.values(c, r);
             values << number(c.integer(r, dNrCopii)) << number(singleParent(c.text(r, cTip)) ? 1 : 2)
                    << number(wholeNumber(c.text(r, dNrDec))) << number(c.integer(r, dSuma))
-                   << number(modification ? c.integer(r, dSuma2) : 0)
-                   << quoted(ends ? QStringLiteral("X") : QString())
+                   << number(modification ? c.integer(r, dSuma2) : 0) << quoted(ends ? QStringLiteral("X") : QString())
                    << quoted(resumes ? QStringLiteral("X") : QString());
             writer.add(values);
             m_progress.step();
@@ -399,10 +396,9 @@ private:
         const store::ResultSet active =
             db.select({QStringLiteral("SELECT *"), QStringLiteral("FROM ") + m_cereri,
                        QStringLiteral("WHERE STARE=\"ACTIVA\""), QStringLiteral("ORDER BY NUME")});
-        const store::ResultSet decisions =
-            db.select({QStringLiteral("SELECT *"), QStringLiteral("FROM ") + m_decizii,
-                       QStringLiteral("WHERE DATADEC<=") + quotedDate(m_period.start),
-                       QStringLiteral("ORDER BY IDCERERE, DATADEC DESC")});
+        const store::ResultSet decisions = db.select({QStringLiteral("SELECT *"), QStringLiteral("FROM ") + m_decizii,
+                                                      QStringLiteral("WHERE DATADEC<=") + quotedDate(m_period.start),
+                                                      QStringLiteral("ORDER BY IDCERERE, DATADEC DESC")});
 
         // The latest decision of each application on or before the period's start.
         const Columns d{decisions};
@@ -529,8 +525,8 @@ MonthlyReportOutcome writeMonthlyReport(ReportPeriodView &periodDialog, const Mo
         // Nothing half-made: the folder this run created goes again.
         platform::removeFolderTree(folder);
         ui().message(kFolderTitle,
-                     QStringLiteral("\rRaportul nu a putut fi facut in Directorul ") + QDir::toNativeSeparators(folder) +
-                         QStringLiteral(" !") + u'\r' + e.message(),
+                     QStringLiteral("\rRaportul nu a putut fi facut in Directorul ") +
+                         QDir::toNativeSeparators(folder) + QStringLiteral(" !") + u'\r' + e.message(),
                      KindEroare, ButtonOK);
         outcome = MonthlyReportOutcome();
         outcome.folder = folder;

@@ -40,19 +40,19 @@ struct MonthlyReportOptions {
 
 struct MonthlyReportOutcome {
     enum class Status {
-        Written,           // the four workbooks are in the folder
-        Cancelled,         // the period or the folder choice was cancelled
-        KeptExisting,      // the user would not delete the existing folder
-        FolderNotDeleted,  // the existing folder could not be deleted
-        FolderNotCreated,  // the folder could not be made
-        Failed,            // a workbook could not be written; the folder was removed
+        Written,          // the four workbooks are in the folder
+        Cancelled,        // the period or the folder choice was cancelled
+        KeptExisting,     // the user would not delete the existing folder
+        FolderNotDeleted, // the existing folder could not be deleted
+        FolderNotCreated, // the folder could not be made
+        Failed,           // a workbook could not be written; the folder was removed
     };
     Status status = Status::Cancelled;
-    QString folder;     // the "SUSTINERE_RAPORT" folder
-    QStringList files;  // the workbooks written, in order
-    int establishments = 0; // rows of Anexa3A.xls
-    int changes = 0;        // rows of Modificare.xls
-    int payments = 0;       // rows of Plati.xls
+    QString folder;           // the "SUSTINERE_RAPORT" folder
+    QStringList files;        // the workbooks written, in order
+    int establishments = 0;   // rows of Anexa3A.xls
+    int changes = 0;          // rows of Modificare.xls
+    int payments = 0;         // rows of Plati.xls
     qint64 paymentsTotal = 0; // whole lei, "#TSUM1"
     // Where the time went: the whole build of the four workbooks, and of it
     // the part spent filling and saving them through the workbook engine

@@ -10,9 +10,9 @@ namespace kvt::reports {
 
 const QStringList &monthNames() {
     static const QStringList names = {
-        QStringLiteral("ianuarie"), QStringLiteral("februarie"), QStringLiteral("martie"),
-        QStringLiteral("aprilie"),  QStringLiteral("mai"),       QStringLiteral("iunie"),
-        QStringLiteral("iulie"),    QStringLiteral("august"),    QStringLiteral("septembrie"),
+        QStringLiteral("ianuarie"),  QStringLiteral("februarie"), QStringLiteral("martie"),
+        QStringLiteral("aprilie"),   QStringLiteral("mai"),       QStringLiteral("iunie"),
+        QStringLiteral("iulie"),     QStringLiteral("august"),    QStringLiteral("septembrie"),
         QStringLiteral("octombrie"), QStringLiteral("noiembrie"), QStringLiteral("decembrie"),
     };
     return names;

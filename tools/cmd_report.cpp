@@ -144,8 +144,9 @@ private:
 };
 
 int usage() {
-    err(QStringLiteral("Usage: kvtctl %1\n").arg(QLatin1String(kReportUsage)).replace(QStringLiteral(" | "),
-                                                                                        QStringLiteral("\n       kvtctl ")));
+    err(QStringLiteral("Usage: kvtctl %1\n")
+            .arg(QLatin1String(kReportUsage))
+            .replace(QStringLiteral(" | "), QStringLiteral("\n       kvtctl ")));
     return Usage;
 }
 
@@ -238,8 +239,8 @@ KVTCTL_COMMAND({"report", kReportUsage,
                     if (argv.isEmpty())
                         return usage();
                     const QString which = argv.first();
-                    const QStringList known{QStringLiteral("--data"), QStringLiteral("--out"),
-                                            QStringLiteral("--from"), QStringLiteral("--to"),
+                    const QStringList known{QStringLiteral("--data"),  QStringLiteral("--out"),
+                                            QStringLiteral("--from"),  QStringLiteral("--to"),
                                             QStringLiteral("--month"), QStringLiteral("--date"),
                                             QStringLiteral("--reason")};
                     const Args args = Args::parse(argv.mid(1), known);

@@ -17,8 +17,8 @@ class ChoiceDialog : public QDialog {
     Q_OBJECT
 public:
     // confirmName / confirmText: the confirm button ("AmAlesB", "&Am ales").
-    ChoiceDialog(const QString &objectName, const QString &windowTitle, const QString &heading,
-                 const char *confirmName, const QString &confirmText, QWidget *parent = nullptr);
+    ChoiceDialog(const QString &objectName, const QString &windowTitle, const QString &heading, const char *confirmName,
+                 const QString &confirmText, QWidget *parent = nullptr);
 
 protected:
     // Runs the dialog modally, centred on the screen: true when confirmed.

@@ -11,8 +11,8 @@
 namespace kvt::reports {
 
 ExpiryPeriodDialog::ExpiryPeriodDialog(QWidget *parent)
-    : ChoiceDialog(QStringLiteral("FAlegePer"), QStringLiteral("Alegere perioada"),
-                   QStringLiteral("ALEGERE PERIOADA"), "AmAlesB", QStringLiteral("&Am ales"), parent) {
+    : ChoiceDialog(QStringLiteral("FAlegePer"), QStringLiteral("Alegere perioada"), QStringLiteral("ALEGERE PERIOADA"),
+                   "AmAlesB", QStringLiteral("&Am ales"), parent) {
     m_data0 = addDateRow(QStringLiteral("incepand cu data"), "Data0");
     m_data1 = addDateRow(QStringLiteral("terminand cu data"), "Data1");
     const Period start = expiryPeriodStart(QDate::currentDate());

@@ -40,7 +40,7 @@ void createForms() {
     backup::createBackupForms(); // the save/restore window
     f.progressWindow = new ProgressWindow();
     f.messageDialog = new MessageDialog();
-    cases::createCaseForms(); // the case screen and its dialogs
+    cases::createCaseForms();     // the case screen and its dialogs
     reports::createReportForms(); // the period dialogs
     // The report builders and the remote backup window come here, in program order.
     f.newPasswordDialog = new NewPasswordDialog();

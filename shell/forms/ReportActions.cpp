@@ -26,8 +26,7 @@ void registerReportActions() {
     setReportAction(kExpiringInquiriesMenuEntry,
                     [] { reports::runExpiringInquiries(*reports::reportForms().expiryPeriod); });
     setReportAction(kExpiringCardsMenuEntry, [] { reports::runExpiringCards(*reports::reportForms().expiryPeriod); });
-    setReportAction(kMonthlyReportMenuEntry,
-                    [] { reports::writeMonthlyReport(*reports::reportForms().reportPeriod); });
+    setReportAction(kMonthlyReportMenuEntry, [] { reports::writeMonthlyReport(*reports::reportForms().reportPeriod); });
 }
 
 } // namespace kvt

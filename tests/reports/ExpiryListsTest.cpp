@@ -23,9 +23,9 @@ protected:
         add(Member{2, 1, 2, "POPESCU ANA", 0, 0, "", "654321", QDate(2024, 4, 16)}); // no series: left out
 
         add(Application{2, "12", QDate(2022, 6, 3), "ALBU ANA"});
-        add(Inquiry{3, 2, QDate(2023, 1, 5), 2, QDate(2023, 6, 1), "VENIT"});       // expired, but older
+        add(Inquiry{3, 2, QDate(2023, 1, 5), 2, QDate(2023, 6, 1), "VENIT"});        // expired, but older
         add(Inquiry{4, 2, QDate(2024, 2, 5), 2, QDate(2024, 12, 31), "ADEVERINTA"}); // the latest, valid
-        add(Member{4, 2, 1, "ALBU ANA", 0, 0, "TZ", "111111", QDate(2024, 5, 1)}); // after the period
+        add(Member{4, 2, 1, "ALBU ANA", 0, 0, "TZ", "111111", QDate(2024, 5, 1)});   // after the period
 
         add(Application{3, "13", QDate(2021, 1, 4), "BARBU DAN", "INCETATA"});
         add(Inquiry{5, 3, QDate(2023, 9, 1), 2, QDate(2024, 3, 15), "VENIT"});

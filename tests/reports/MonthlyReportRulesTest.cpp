@@ -45,10 +45,9 @@ TEST(MonthlyReportRules, IncomePerMemberRoundsHalvesToEven) {
     const struct {
         qint64 income, members, expected;
     } cases[] = {
-        {1250, 4, 312}, // 312.5 -> the even 312
-        {1350, 4, 338}, // 337.5 -> the even 338
-        {1000, 3, 333}, {2000, 3, 667}, {0, 4, 0},
-        {1250, 0, 0},   // no members: 0, never a division by zero
+        {1250, 4, 312},                                          // 312.5 -> the even 312
+        {1350, 4, 338},                                          // 337.5 -> the even 338
+        {1000, 3, 333}, {2000, 3, 667}, {0, 4, 0}, {1250, 0, 0}, // no members: 0, never a division by zero
         {5, 2, 2},      {7, 2, 4},
     };
     for (const auto &c : cases)

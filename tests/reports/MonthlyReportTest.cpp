@@ -42,7 +42,7 @@ protected:
     void addCases() {
         Application popescu{1, "12A", QDate(2022, 5, 2), "POPESCU ION VASILE"};
         popescu.tip = "FAMILIE MONOPARENTALA";
-        addFamily(popescu, 2, {100}, QDate(2023, 1, 5));         // an older inquiry
+        addFamily(popescu, 2, {100}, QDate(2023, 1, 5));            // an older inquiry
         addInquiry(popescu, 4, {1000, 200, 50}, QDate(2024, 2, 1)); // the latest: 1250 for 4
         add(Decision{1, 1, "stabilirea alocatiei", QDate(2024, 3, 5), "101", 250, 0, 2});
 
@@ -66,7 +66,8 @@ protected:
 
         add(Application{6, "11", QDate(2019, 2, 2), "ENE MARIA"});
         add(Decision{10, 6, "stabilirea alocatiei", QDate(2022, 1, 1), "10", 350, 0, 2});
-        add(Decision{11, 6, "modificarea alocatiei", QDate(2024, 3, 1), "100", 350, 390, 2}); // on the start day: in both
+        add(Decision{11, 6, "modificarea alocatiei", QDate(2024, 3, 1), "100", 350, 390,
+                     2}); // on the start day: in both
         add(Decision{12, 6, "reluarea alocatiei", QDate(2024, 3, 28), "106", 350, 0, 2});
         add(Decision{13, 6, "stabilirea alocatiei", QDate(2024, 4, 1), "107", 400, 0, 2}); // after the period
 
@@ -92,9 +93,9 @@ TEST_F(MonthlyReport, WritesTheFourWorkbooksOfTheMonth) {
     EXPECT_EQ(workFilesLeft(), QStringList());
 
     // The progress captions, the final warning, the folder opened.
-    EXPECT_EQ(ui.progressLog.filter("show:"), (QStringList{"show:Creez Borderou Stabilire...:4",
-                                                           "show:Creez Borderou Incetare...:5",
-                                                           "show:Creez Borderou Plati...:6"}));
+    EXPECT_EQ(ui.progressLog.filter("show:"),
+              (QStringList{"show:Creez Borderou Stabilire...:4", "show:Creez Borderou Incetare...:5",
+                           "show:Creez Borderou Plati...:6"}));
     EXPECT_EQ(ui.progressLog.last(), "hide");
     ASSERT_EQ(ui.messages.size(), 1);
     EXPECT_EQ(ui.messages[0].title, "Raport Directia Muncii");
@@ -106,14 +107,14 @@ TEST_F(MonthlyReport, WritesTheFourWorkbooksOfTheMonth) {
     ASSERT_EQ(sheets.size(), 4);
     // Anexa3A: establishments and modifications, the new amount and "M" for a
     // modification, VENITN from the latest inquiry (halves to even), 0 without members.
-    EXPECT_EQ(dataRows(sheets[0]),
-              (QStringList{
-                  "1,ALBU,ANA,1800101123456,MORII,7,,,,,,LUGOJ,,,3,2,338.00,7/03.02.2021,102,420.00,0.00,420.00,X,X",
-                  "2,ENE,MARIA,1800101123456,MORII,7,,,,,,LUGOJ,,,2,2,0.00,11/02.02.2019,100,390.00,0.00,390.00,X,X",
-                  "3,\"O\"\"NEIL\",ŞTEFĂNIA,1800101123456,ŞTEFAN CEL MARE,7,,,,,,LUGOJ,,,2,2,0.00,9/20.02.2024,104,"
-                  "380.00,0.00,380.00,X,X",
-                  "4,POPESCU,ION VASILE,1800101123456,MORII,7,,,,,,LUGOJ,,,2,1,312.00,0/02.05.2022,101,250.00,0.00,"
-                  "250.00,X,X"}));
+    EXPECT_EQ(
+        dataRows(sheets[0]),
+        (QStringList{"1,ALBU,ANA,1800101123456,MORII,7,,,,,,LUGOJ,,,3,2,338.00,7/03.02.2021,102,420.00,0.00,420.00,X,X",
+                     "2,ENE,MARIA,1800101123456,MORII,7,,,,,,LUGOJ,,,2,2,0.00,11/02.02.2019,100,390.00,0.00,390.00,X,X",
+                     "3,\"O\"\"NEIL\",ŞTEFĂNIA,1800101123456,ŞTEFAN CEL MARE,7,,,,,,LUGOJ,,,2,2,0.00,9/20.02.2024,104,"
+                     "380.00,0.00,380.00,X,X",
+                     "4,POPESCU,ION VASILE,1800101123456,MORII,7,,,,,,LUGOJ,,,2,1,312.00,0/02.05.2022,101,250.00,0.00,"
+                     "250.00,X,X"}));
     // The headers; the prepared-by name "POPA   MARIA  ELENA" is tidied
     // before it is split, except in Modificare.xls.
     for (const QStringList &sheet : sheets) {

@@ -37,10 +37,10 @@ struct PeriodCase {
 TEST(PeriodChoices, ChecksOfEachDialog) {
     const QDate d(2024, 5, 10);
     const PeriodCase cases[] = {
-        {d, d, true, false, true},               // one day: whole days pass, date-time comparison refuses
-        {d, d.addDays(1), true, true, true},     // two days
-        {d.addDays(1), d, false, false, false},  // end before start
-        {d.addYears(-1), d, true, true, true},   // a long period
+        {d, d, true, false, true},              // one day: whole days pass, date-time comparison refuses
+        {d, d.addDays(1), true, true, true},    // two days
+        {d.addDays(1), d, false, false, false}, // end before start
+        {d.addYears(-1), d, true, true, true},  // a long period
     };
     for (const PeriodCase &c : cases) {
         SCOPED_TRACE((c.start.toString() + " - " + c.end.toString()).toStdString());
@@ -78,8 +78,7 @@ TEST_F(ReportsFolder, ReasonListHasAnyReasonThenTheDistinctReasonsSorted) {
     add(Inquiry{3, 2, QDate(2024, 2, 6), 2, QDate(2024, 8, 6), ""});
     add(Inquiry{4, 3, QDate(2024, 2, 7), 2, QDate(2024, 8, 7), "VENIT"});
     add(Inquiry{5, 4, QDate(2024, 2, 8), 2, QDate(2024, 8, 8), "O\"NEIL ŞCOALĂ"});
-    EXPECT_EQ(expiryReasons(data),
-              (QStringList{" * indiferent *", "ADEVERINTA SCOALA", "O\"NEIL ŞCOALĂ", "VENIT"}));
+    EXPECT_EQ(expiryReasons(data), (QStringList{" * indiferent *", "ADEVERINTA SCOALA", "O\"NEIL ŞCOALĂ", "VENIT"}));
 }
 
 } // namespace

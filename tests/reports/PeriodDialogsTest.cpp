@@ -116,8 +116,7 @@ TEST(PeriodDialogs, ReportPeriodRefusesTheSameDateTwice) {
     const QDate d(2024, 3, 1);
     whenShown({dates(d, d), click("AmAlesB"), stillOpenWith(ui, "Interval ales aiurea!", "Data1"),
                dates(d, d.addDays(30)),
-               [](QDialog *dlg) { dlg->findChild<QComboBox *>("LunaR")->setCurrentText("martie"); },
-               click("AmAlesB")});
+               [](QDialog *dlg) { dlg->findChild<QComboBox *>("LunaR")->setCurrentText("martie"); }, click("AmAlesB")});
     const std::optional<ReportPeriod> period = dialog.ask();
     ASSERT_TRUE(period);
     EXPECT_EQ(period->start, d);
@@ -183,7 +182,8 @@ TEST(PeriodDialogs, ExpiredApplicationsRefillsTheReasonsAndKeepsTheChoice) {
                    motiv->setCurrentIndex(0);
                },
                click("AratalistaB")});
-    const std::optional<ExpiredApplicationsChoice> any = dialog.ask({" * indiferent *", "ABSENTE", "ADEVERINTA", "VENIT"});
+    const std::optional<ExpiredApplicationsChoice> any =
+        dialog.ask({" * indiferent *", "ABSENTE", "ADEVERINTA", "VENIT"});
     ASSERT_TRUE(any);
     EXPECT_EQ(any->reason, QString()); // " * indiferent *": any reason
 }

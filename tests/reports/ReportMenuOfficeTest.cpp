@@ -63,8 +63,8 @@ TEST_F(ReportMenuEntries, EntriesRunTheirReportsThroughTheDialogs) {
     registerReportActions();
     QWidget owner;
     QMenu *menu = buildReportMenu(&owner);
-    for (const QString &entry :
-         {kExpiredApplicationsMenuEntry, kExpiringInquiriesMenuEntry, kExpiringCardsMenuEntry, kMonthlyReportMenuEntry}) {
+    for (const QString &entry : {kExpiredApplicationsMenuEntry, kExpiringInquiriesMenuEntry, kExpiringCardsMenuEntry,
+                                 kMonthlyReportMenuEntry}) {
         QAction *action = entryAction(menu, entry);
         ASSERT_NE(action, nullptr) << entry.toStdString();
         EXPECT_TRUE(action->isEnabled()) << entry.toStdString();

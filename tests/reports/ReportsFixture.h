@@ -17,8 +17,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QMap>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -118,12 +118,11 @@ protected:
                                quoted(m.ciseria), quoted(m.cinr), quotedDate(m.cidataexp))});
     }
     void add(const Decision &d) {
-        db().execute({"INSERT INTO " + table("Decizii.dbf"),
-                      "(IDDEC, IDCERERE, TIPDEC, DATADEC, NRDEC, SUMA, SUMA2, NRCOPII)",
-                      QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
-                          .arg(QString::number(d.id), QString::number(d.idcerere), quoted(d.tipdec),
-                               quotedDate(d.datadec), quoted(d.nrdec), QString::number(d.suma),
-                               QString::number(d.suma2), QString::number(d.nrcopii))});
+        db().execute(
+            {"INSERT INTO " + table("Decizii.dbf"), "(IDDEC, IDCERERE, TIPDEC, DATADEC, NRDEC, SUMA, SUMA2, NRCOPII)",
+             QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
+                 .arg(QString::number(d.id), QString::number(d.idcerere), quoted(d.tipdec), quotedDate(d.datadec),
+                      quoted(d.nrdec), QString::number(d.suma), QString::number(d.suma2), QString::number(d.nrcopii))});
     }
 
     // LibreOffice's reading of the first sheet of each workbook, as CSV lines
@@ -131,8 +130,8 @@ protected:
     QList<QStringList> csvOf(const QStringList &files) {
         const QString csvDir = tmp.filePath("csv");
         QDir(csvDir).removeRecursively();
-        const QString failure = convertWithOffice(QStringLiteral("soffice"), tmp.filePath("convert-profile"), kCsv,
-                                                  csvDir, files);
+        const QString failure =
+            convertWithOffice(QStringLiteral("soffice"), tmp.filePath("convert-profile"), kCsv, csvDir, files);
         EXPECT_EQ(failure, QString());
         QList<QStringList> sheets;
         for (const QString &file : files) {

@@ -18,8 +18,8 @@ protected:
         add(Decision{2, 1, "modificarea alocatiei", QDate(2024, 3, 12), "77", 200, 260, 1});
     }
     QStringList monthlyArgs(const QStringList &extra = {}) const {
-        return QStringList{"report", "monthly", "--data", data, "--from", "01.03.2024", "--to", "31.03.2024",
-                           "--month", "martie", "--out", out} +
+        return QStringList{"report", "monthly",    "--data",  data,     "--from", "01.03.2024",
+                           "--to",   "31.03.2024", "--month", "martie", "--out",  out} +
                extra;
     }
     QString folder() const { return out + "/SUSTINERE_RAPORT"; }
@@ -31,8 +31,8 @@ TEST_F(ReportsTool, MonthlyReportReplacesAFolderOnlyWithForce) {
     ASSERT_EQ(first.code, 0) << first.err.toStdString();
     EXPECT_EQ(first.out, folder() + "/Anexa3A.xls\n" + folder() + "/Anexa3.xls\n" + folder() + "/Modificare.xls\n" +
                              folder() + "/Plati.xls\n");
-    for (const char *caption : {"Creez Borderou Stabilire... 1/1", "Creez Borderou Incetare... 1/1",
-                                "Creez Borderou Plati... 1/1"})
+    for (const char *caption :
+         {"Creez Borderou Stabilire... 1/1", "Creez Borderou Incetare... 1/1", "Creez Borderou Plati... 1/1"})
         EXPECT_TRUE(first.err.contains(caption)) << first.err.toStdString();
     EXPECT_EQ(workFilesLeft(), QStringList());
 
@@ -73,8 +73,7 @@ TEST_F(ReportsTool, ExpiryListsFromTheCommandLine) {
     const QList<QStringList> sheets = csvOf({out + "/expirate.xls", out + "/anchete.xls", out + "/ci.xls"});
     EXPECT_EQ(dataRows(sheets[0]), QStringList{"1,5,09.01.2023,POPESCU ION,1800101123456,01.03.2024,VENIT"});
     EXPECT_EQ(dataRows(sheets[1]), QStringList{"1,5,09.01.2023,POPESCU ION,ACTIVA,10.01.2024,01.03.2024"});
-    EXPECT_EQ(dataRows(sheets[2]),
-              QStringList{"1,5,09.01.2023,POPESCU ION,TM,123456,15.04.2024,ACTIVA,15.04.2024"});
+    EXPECT_EQ(dataRows(sheets[2]), QStringList{"1,5,09.01.2023,POPESCU ION,TM,123456,15.04.2024,ACTIVA,15.04.2024"});
 }
 
 TEST_F(ReportsTool, BadUsageIsRefused) {
@@ -86,8 +85,8 @@ TEST_F(ReportsTool, BadUsageIsRefused) {
          "--out", out},
         {"report", "monthly", "--data", data, "--from", "31.03.2024", "--to", "31.03.2024", "--month", "martie",
          "--out", out}, // the same date twice
-        {"report", "monthly", "--data", data, "--from", "1.3.2024", "--to", "31.03.2024", "--month", "martie",
-         "--out", out},
+        {"report", "monthly", "--data", data, "--from", "1.3.2024", "--to", "31.03.2024", "--month", "martie", "--out",
+         out},
         {"report", "expired-applications", "--data", data, "--out", out + "/x.xls"},
         {"report", "expired-applications", "--data", data, "--date", "31.03.2024", "--out", out + "/x.xls", "--force"},
         {"report", "expiring-cards", "--data", data, "--from", "02.03.2024", "--to", "01.03.2024", "--out",
