@@ -72,6 +72,9 @@ QString valueText(const QVariant &value) {
 }
 
 void processEvents() {
+    // The interaction hears of it too (a console counts it as the program
+    // being alive); the events themselves are processed here whoever it is.
+    ui().processEvents();
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
 }

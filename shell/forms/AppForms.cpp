@@ -6,6 +6,7 @@
 #include "documents/forms/TemplatesMenuBuilder.h"
 #include "platform/Folders.h"
 #include "platform/WorkFiles.h"
+#include "reports/forms/ReportForms.h"
 #include "settings/forms/NewPasswordDialog.h"
 #include "settings/forms/PasswordPrompt.h"
 #include "settings/forms/SettingsWindow.h"
@@ -39,9 +40,9 @@ void createForms() {
     backup::createBackupForms(); // the save/restore window
     f.progressWindow = new ProgressWindow();
     f.messageDialog = new MessageDialog();
-    cases::createCaseForms(); // the case screen and its dialogs
-    // The report builders, the period dialogs and the remote backup window
-    // come here, in program order.
+    cases::createCaseForms();     // the case screen and its dialogs
+    reports::createReportForms(); // the period dialogs
+    // The report builders and the remote backup window come here, in program order.
     f.newPasswordDialog = new NewPasswordDialog();
     registerReportActions();
     f.balloon = new Balloon();
@@ -53,6 +54,7 @@ void destroyForms() {
     delete f.interaction;
     delete f.balloon;
     delete f.newPasswordDialog;
+    reports::destroyReportForms();
     cases::destroyCaseForms();
     backup::destroyBackupForms();
     delete f.messageDialog;

@@ -1,8 +1,15 @@
 // The report menu's actions: each one hands the office data of the settings
-// form to its report and lets the report talk to the user through kvt::ui().
+// form (or the report's dialog) to its report and lets the report talk to the
+// user through kvt::ui().
 #include "shell/forms/ReportActions.h"
 
+#include "reports/ExpiryLists.h"
 #include "reports/F2201Declaration.h"
+#include "reports/MonthlyReport.h"
+#include "reports/forms/ExpiredApplicationsDialog.h"
+#include "reports/forms/ExpiryPeriodDialog.h"
+#include "reports/forms/ReportForms.h"
+#include "reports/forms/ReportPeriodDialog.h"
 #include "settings/SettingsForm.h"
 #include "shell/forms/ReportMenu.h"
 
@@ -14,6 +21,12 @@ void registerReportActions() {
         options.fiscalCode = settings::formFields().cui; // "C.U.I." as the settings form shows it
         reports::writeF2201(options);
     });
+    setReportAction(kExpiredApplicationsMenuEntry,
+                    [] { reports::runExpiredApplications(*reports::reportForms().expired); });
+    setReportAction(kExpiringInquiriesMenuEntry,
+                    [] { reports::runExpiringInquiries(*reports::reportForms().expiryPeriod); });
+    setReportAction(kExpiringCardsMenuEntry, [] { reports::runExpiringCards(*reports::reportForms().expiryPeriod); });
+    setReportAction(kMonthlyReportMenuEntry, [] { reports::writeMonthlyReport(*reports::reportForms().reportPeriod); });
 }
 
 } // namespace kvt
