@@ -79,9 +79,12 @@ TEST(Startup, EmptyProgramFolderGetsEverything) {
     EXPECT_FALSE(platform::traceEnabled());
     EXPECT_FALSE(platform::adminUnlocked());
     EXPECT_EQ(view.version, platform::versionString());
-    EXPECT_EQ(view.statuses.value(0), "Refac bazele de date ...");
+    EXPECT_EQ(view.statuses, (QStringList{"UpGrade baza de date...", "Refac bazele de date ..."}));
     EXPECT_EQ(view.advances, (QList<int>{30, 30, 30, 10}));
-    EXPECT_TRUE(script.messages.isEmpty());
+    // A new folder gets the current amount table, and says so once.
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_EQ(script.messages[0].title, "Actualizare");
+    EXPECT_EQ(settings::readSetting("INDEX", "Versiune"), "194");
 }
 
 TEST(Startup, CompactsOnlyWithoutStartIdentifier) {
@@ -219,7 +222,9 @@ TEST_F(ServerFolder, WholeStartUpGoesOnLocallyAfterTheRefusal) {
     TempHome::fresh();
     RecordingView view;
     startUp({}, view);
-    EXPECT_EQ(script.messages.size(), 1);
+    ASSERT_EQ(script.messages.size(), 2) << "the refusal, then the amount refresh of the new local folder";
+    EXPECT_EQ(script.messages[0].title, "Conectare server");
+    EXPECT_EQ(script.messages[1].title, "Actualizare");
     EXPECT_EQ(platform::Folders::dataFolder(), home.program + "/Data");
     EXPECT_TRUE(store::fileExistsCaseInsensitive(home.program + "/Data/Decizii.dbf"));
 }
