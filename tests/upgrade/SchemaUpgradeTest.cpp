@@ -4,7 +4,9 @@
 #include "UpgradeFixture.h"
 
 #include "documents/Templates.h"
+#include "platform/Error.h"
 #include "platform/FileLock.h"
+#include "store/sql/StatementText.h"
 #include "store/engine/CaseLayouts.h"
 
 #include <QRegularExpression>
@@ -222,4 +224,73 @@ TEST_F(UpgradeFolder, CutShortConversionOfTheMarkGoesOnWhereItStopped) {
         EXPECT_EQ(column("Cereri.dbf", "L416"), (QStringList{"X", "", ""}));
         EXPECT_EQ(settings::readSetting("CONST", "UPSTEP"), "");
     }
+}
+
+TEST_F(UpgradeFolder, UpgradeStoppedByAHeldTableEndsLikeAnUninterruptedOne) {
+    const auto prepare = [&](const QString &folder) {
+        useFolder(folder);
+        writeOldestFolder();
+        settings::writeSetting("SETARI", "PRIMAR", kMayor);
+        setVersion("120");
+    };
+    prepare("Reference");
+    startOnce();
+    startOnce();
+    const QStringList reference = snapshot();
+    ASSERT_EQ(script.messages.size(), 1);
+
+    db().setLockTimeout(200);
+    for (const char *held : {"Anchete.dbf", "Cereri.dbf", "Decizii.dbf", "Oameni.dbf"}) {
+        SCOPED_TRACE(held);
+        script.messages.clear();
+        prepare(QStringLiteral("Held") + QLatin1StringView(held));
+        {
+            // Another workstation holds the table for itself.
+            store::DbfTable other = store::DbfTable::open(table(held), true);
+            ASSERT_TRUE(other.lock(FileLock::Mode::Exclusive, 0));
+            EXPECT_THROW(startOnce(), Error);
+        }
+        EXPECT_EQ(settings::readSetting("INDEX", "Versiune"), "120") << "the version steps are still due";
+        EXPECT_TRUE(script.messages.isEmpty());
+        for (const char *file : {"Cereri.dbf", "Anchete.dbf", "Oameni.dbf", "Decizii.dbf"})
+            EXPECT_NO_THROW(store::DbfTable::open(table(file)).readAll()) << file;
+
+        startOnce();
+        startOnce();
+        EXPECT_EQ(snapshot(), reference);
+        EXPECT_EQ(settings::readSetting("INDEX", "Versiune"), "194");
+        EXPECT_EQ(settings::readSetting("SETARI", "V1"), "239.21");
+        EXPECT_EQ(script.messages.size(), 1);
+        EXPECT_EQ(startOnce(), QList<int>{});
+    }
+}
+
+TEST_F(UpgradeFolder, StepStoppedBetweenItsStatementsIsFinishedAtTheNextStart) {
+    // Current applications, decisions of the oldest layout: step 5 adds its
+    // fields, then cannot read the applications to fill them.
+    store::createMissingCaseTables();
+    db().execute({"INSERT INTO " + store::quoted(data + "/Cereri.dbf"), "(IDCERERE, CERENR, CEREDATA, NUME)",
+                  "VALUES (1, \"12\", \"01.03.2010\", \"ŞTEFAN\")"});
+    writeWithPython({{"DECIZII.DBF", QLatin1StringView(kOldDecizii),
+                      rows({{100, 1, "STABILIRE", "2010-03-20", "55", 150, 0, "MARTIE", "2010", "", "ION", 1}})}});
+    settings::writeSetting("SETARI", "PRIMAR", kMayor);
+    settings::writeSetting("CONST", "UP7", "DA");
+    setVersion("194");
+    db().setLockTimeout(200);
+    {
+        store::DbfTable other = store::DbfTable::open(table("Cereri.dbf"), true);
+        ASSERT_TRUE(other.lock(FileLock::Mode::Exclusive, 0));
+        EXPECT_THROW(startOnce(), Error);
+    }
+    EXPECT_TRUE(layout("Decizii.dbf").contains("PRIMAR C 30"));
+    EXPECT_EQ(column("Decizii.dbf", "PRIMAR"), QStringList{""});
+    EXPECT_EQ(settings::readSetting("CONST", "UPSTEP"), "5");
+
+    EXPECT_EQ(startOnce(), (QList<int>{5, 6}));
+    EXPECT_EQ(column("Decizii.dbf", "PRIMAR"), QStringList{kMayor});
+    EXPECT_EQ(column("Decizii.dbf", "CERENR"), QStringList{"12"});
+    EXPECT_EQ(column("Decizii.dbf", "CEREDATA"), QStringList{"01.03.2010"});
+    EXPECT_EQ(sorted(layout("Decizii.dbf")), currentLayout(CaseTable::Decizii));
+    EXPECT_EQ(settings::readSetting("CONST", "UPSTEP"), "");
+    EXPECT_EQ(startOnce(), QList<int>{});
 }

@@ -142,6 +142,88 @@ protected:
         });
     }
 
+    // Makes another folder of the program folder the data folder (a test that
+    // compares two upgrades keeps them side by side).
+    void useFolder(const QString &name) {
+        data = home.program + u'/' + name;
+        QDir().mkpath(data);
+        platform::Folders::setDataFolder(data);
+        platform::Folders::setLocalDataFolder(data);
+        settings::formFields() = settings::SettingsFields::withDefaults();
+    }
+
+    // The tables of the folder as they stand: each layout in order and its rows.
+    QStringList snapshot() const {
+        QStringList out;
+        for (const char *file : {"Cereri.dbf", "Anchete.dbf", "Oameni.dbf", "Decizii.dbf"})
+            out << QLatin1StringView(file) + QStringLiteral(": ") + layout(file).join(QStringLiteral(", "))
+                << rowTexts(file);
+        return out;
+    }
+
+    // The fields of a python3-dbf field list ("NUME C(32); TSG N(6,0); DATAN D").
+    static QList<store::DbfField> fieldsOfSpec(const char *spec) {
+        QList<store::DbfField> out;
+        for (const QString &part : QString::fromLatin1(spec).split(u';', Qt::SkipEmptyParts)) {
+            const QString name = part.trimmed().section(u' ', 0, 0);
+            const QString type = part.trimmed().section(u' ', 1);
+            const int width = type.section(u'(', 1).section(u',', 0, 0).remove(u')').toInt();
+            if (type.startsWith(u'C'))
+                out << store::charField(name, width);
+            else if (type.startsWith(u'N'))
+                out << store::numField(name, width, 0);
+            else
+                out << store::dateField(name);
+        }
+        return out;
+    }
+
+    // A large oldest folder written by the codec: per application an inquiry,
+    // three members and two decisions; every text with Romanian letters.
+    void writeLargeOldestFolder(int applications) {
+        const auto value = [](const store::DbfField &f, int i) -> QVariant {
+            if (f.type == 'D')
+                return QDate(2010, 1, 1).addDays(i % 3000);
+            if (f.type == 'N')
+                return qlonglong(i % 900000);
+            return QStringLiteral("ŞŢĂÎÂ %1 %2").arg(f.name).arg(i).left(f.length);
+        };
+        const auto write = [&](const char *file, const char *spec, int count, auto fill) {
+            const QList<store::DbfField> fields = fieldsOfSpec(spec);
+            QList<store::DbfRecord> records;
+            for (int i = 0; i < count; ++i) {
+                store::DbfRecord r;
+                for (const store::DbfField &f : fields)
+                    r.values << value(f, i);
+                fill(fields, r.values, i);
+                records << r;
+            }
+            store::DbfTable::create(data + u'/' + QLatin1StringView(file), fields, records);
+        };
+        const auto set = [](const QList<store::DbfField> &fields, QList<QVariant> &values, const char *name,
+                            const QVariant &v) {
+            for (qsizetype k = 0; k < fields.size(); ++k)
+                if (fields[k].name == QLatin1StringView(name))
+                    values[k] = v;
+        };
+        write("CERERI.DBF", kOldCereri, applications,
+              [&](const auto &f, auto &v, int i) { set(f, v, "IDCERERE", qlonglong(i + 1)); });
+        write("ANCHETE.DBF", kOldAnchete, applications, [&](const auto &f, auto &v, int i) {
+            set(f, v, "IDANCHET", qlonglong(i + 1));
+            set(f, v, "IDCERERE", qlonglong(i + 1));
+        });
+        write("OAMENI.DBF", kOldOameni, applications * 3, [&](const auto &f, auto &v, int i) {
+            set(f, v, "IDANCHET", qlonglong(i / 3 + 1));
+            set(f, v, "IDCERERE", qlonglong(i / 3 + 1));
+            const OccupationCase &c = kOccupations[i % std::size(kOccupations)];
+            set(f, v, "OCUPCLAR", QString::fromUtf8(c.ocupclar));
+        });
+        write("DECIZII.DBF", kOldDecizii, applications * 2, [&](const auto &f, auto &v, int i) {
+            set(f, v, "IDDEC", qlonglong(i + 1));
+            set(f, v, "IDCERERE", qlonglong(i / 2 + 1));
+        });
+    }
+
     void setVersion(const QString &version) { settings::writeSetting("INDEX", "Versiune", version); }
 
     // What a start does to the folder: the settings form, the missing tables,
