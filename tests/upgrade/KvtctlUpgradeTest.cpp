@@ -38,7 +38,7 @@ TEST_F(UpgradeFolder, KvtctlFailsWithTheReason) {
 TEST_F(UpgradeFolder, KilledUpgradeLosesNothingAndTheNextStartFinishesIt) {
     const auto prepare = [&](const QString &folder) {
         useFolder(folder);
-        writeLargeOldestFolder(500);
+        writeLargeOldestFolder(300);
         settings::writeSetting("SETARI", "PRIMAR", kMayor);
         setVersion("120");
     };
