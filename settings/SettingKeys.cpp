@@ -34,6 +34,7 @@ const QList<SettingKey> &settingKeys() {
         {"SETARI", "TSGVAL", "100", "value of one kindergarten voucher, lei"},
         {"CONST", "SERVER", "", "shared server folder; empty for local work (local file)"},
         {"CONST", "UP7", "", "DA once the occupation codes were renumbered"},
+        {"CONST", "UPSTEP", "", "the table-upgrade step begun and not finished; empty when none"},
         {"CONST", "MEMOPASS", "", "DA or NU: remember the remote-backup password"},
         {"INDEX", "IDCERERE", "1", "next application identifier"},
         {"INDEX", "IDANCHET", "1", "next inquiry identifier"},

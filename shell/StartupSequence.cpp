@@ -13,6 +13,7 @@
 #include "store/dbf/DbfFile.h"
 #include "store/engine/CaseTables.h"
 #include "store/engine/Database.h"
+#include "upgrade/SchemaUpgrade.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -142,7 +143,16 @@ void loadSettingsForm() { settings::loadSettings(settings::formFields()); }
 
 void createMissingTables() { store::createMissingCaseTables(); }
 
-void upgradeSchema() {}
+void upgradeSchema(StartupView &view) {
+    view.setStatus(QStringLiteral("UpGrade baza de date..."));
+    view.processEvents();
+    struct Listener : upgrade::UpgradeListener {
+        StartupView &view;
+        explicit Listener(StartupView &v) : view(v) {}
+        void processEvents() override { view.processEvents(); }
+    } listener(view);
+    upgrade::upgradeDataFolder(listener);
+}
 
 void writeMissingTemplates() { documents::WriteMissingTemplates(Folders::dataFolder()); }
 
@@ -194,7 +204,7 @@ void runPreparation(const QStringList &arguments, StartupView &view) {
         [] { joinServerFolder(); },
         loadSettingsForm,
         createMissingTables,
-        upgradeSchema,
+        [&] { upgradeSchema(view); },
         writeMissingTemplates,
         seedCounters,
     };

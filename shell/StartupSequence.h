@@ -47,9 +47,9 @@ QStringList migratePreviousInstallation();
 bool joinServerFolder();
 void loadSettingsForm();    // 9
 void createMissingTables(); // 10
-// 11: brings older tables and settings to the current layout and data version.
-// Does nothing yet; the schema upgrade fills it in.
-void upgradeSchema();
+// 11: brings older tables and settings to the current layout and data version
+// (upgrade::upgradeDataFolder), with "UpGrade baza de date..." in the status.
+void upgradeSchema(StartupView &view);
 // 12: writes the shipped templates missing from the data folder
 // (documents::WriteMissingTemplates).
 void writeMissingTemplates();

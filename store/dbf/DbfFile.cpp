@@ -378,6 +378,16 @@ void DbfTable::update(int recno, const QList<QVariant> &values) {
     d->touchDate();
 }
 
+void DbfTable::updateEncoded(int firstRecno, const char *records, int count) {
+    d->requireWritable();
+    if (count <= 0)
+        return;
+    d->checkRecno(firstRecno);
+    d->checkRecno(firstRecno + count - 1);
+    d->writeExact(d->recordAt(firstRecno), records, qint64(count) * d->header.recordLength);
+    d->touchDate();
+}
+
 void DbfTable::setDeleted(int recno, bool deleted) {
     d->requireWritable();
     d->checkRecno(recno);

@@ -102,6 +102,10 @@ public:
     // before anything is written.
     void update(int recno, const QList<QVariant> &values);
     void setDeleted(int recno, bool deleted);
+    // Writes count records made by encode() (recordLength() bytes each, back to
+    // back) over the records from firstRecno on, in one write. For records in
+    // use: the deletion flag is written as encoded.
+    void updateEncoded(int firstRecno, const char *records, int count);
     // Appends at the end (after the last record, over the 0x1A end marker),
     // then updates the header's record count and date. Returns the first new recno.
     int append(const QList<QList<QVariant>> &rows);

@@ -2,8 +2,11 @@
 
 #include "platform/Error.h"
 #include "store/dbf/DbfFile.h"
+#include "store/dbf/DbfWriter.h"
 #include "store/engine/TableCache.h"
 #include "store/engine/TableLock.h"
+
+#include <cstring>
 
 namespace kvt::store {
 
@@ -41,15 +44,22 @@ void runAlter(TableCache &cache, const sql::Statement &st) {
         }
     }
 
-    QList<DbfRecord> records = file.readAll(true);
-    for (DbfRecord &r : records) {
-        QList<QVariant> values;
-        values.reserve(fields.size());
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            values.append(source[i] >= 0 ? r.values[source[i]] : QVariant());
-        r.values = std::move(values);
-    }
-    DbfTable::rewrite(path, fields, records);
+    // Record by record, as bytes: a kept field's bytes move over unchanged and
+    // an added field starts blank, so the table is written once without
+    // decoding a value (and a value the codec would read as blank stays as it was).
+    DbfWriter writer(resolvePathCaseInsensitive(path), fields);
+    const QList<DbfField> &placed = writer.fields();
+    QByteArray record(writer.recordLength(), ' ');
+    file.forEachRaw([&](int, const char *raw) {
+        record.fill(' ');
+        record[0] = raw[0]; // the deletion flag: deleted records stay deleted
+        for (qsizetype i = 0; i < placed.size(); ++i)
+            if (source[i] >= 0)
+                std::memcpy(record.data() + 1 + placed[i].offset, raw + 1 + old[source[i]].offset,
+                            size_t(old[source[i]].length));
+        writer.addRaw(record.constData());
+    });
+    writer.commit();
     cache.forget(path);
 }
 

@@ -61,12 +61,24 @@ int runUpdate(SqliteConnection &db, TableCache &cache, const sql::Statement &st)
         return 0;
 
     DbfTable file = DbfTable::open(info.path, true);
+    const qsizetype recordLength = file.recordLength();
     QList<QList<QVariant>> stored;
     stored.reserve(rows.size());
-    for (const QList<QVariant> &row : rows) // every record checked before the first is written
-        stored.append(asStored(file, file.encode(row)));
-    for (qsizetype i = 0; i < recnos.size(); ++i)
-        file.update(recnos[i], rows[i]);
+    QByteArray encoded; // every record encoded (and so checked) before the first is written
+    encoded.reserve(rows.size() * recordLength);
+    for (const QList<QVariant> &row : rows) {
+        const QByteArray record = file.encode(row);
+        stored.append(asStored(file, record));
+        encoded += record;
+    }
+    // A run of consecutive records goes to the file in one write.
+    qsizetype start = 0;
+    for (qsizetype i = 1; i <= recnos.size(); ++i) {
+        if (i < recnos.size() && recnos[i] == recnos[i - 1] + 1)
+            continue;
+        file.updateEncoded(recnos[start], encoded.constData() + start * recordLength, int(i - start));
+        start = i;
+    }
     cache.updateRows(info.path, recnos, stored);
     cache.restamp(info.path);
     return int(recnos.size());

@@ -3,9 +3,9 @@
 
   1. The ground folder (platform/) includes no header of another project folder.
   2. store/, settings/ and workbook/ include nothing of cases/, documents/,
-     reports/, backup/, widgets/ or shell/.
+     reports/, backup/, upgrade/, widgets/ or shell/.
   3. The windows of the subsystems and the widget kit include nothing of shell/.
-  4. The subsystem rules (cases/, documents/, reports/, backup/) include no
+  4. The subsystem rules (cases/, documents/, reports/, backup/, upgrade/) include no
      window: nothing of widgets/, shell/ or any forms/ folder.
   5. Only forms/ folders, widgets/, shell/forms/ and the entry point include a
      widget header (QtWidgets), so the core library builds without widgets.
@@ -20,9 +20,9 @@ import sys
 
 root = sys.argv[1]
 widgets_dir = sys.argv[2] if len(sys.argv) > 2 else ""
-PROJECT = {"platform", "store", "settings", "workbook", "cases", "documents", "reports", "backup", "widgets",
+PROJECT = {"platform", "store", "settings", "workbook", "cases", "documents", "reports", "backup", "upgrade", "widgets",
            "shell", "tools", "tests", "bench", "resources"}
-SOURCES = ["platform", "store", "settings", "workbook", "cases", "documents", "reports", "backup", "widgets",
+SOURCES = ["platform", "store", "settings", "workbook", "cases", "documents", "reports", "backup", "upgrade", "widgets",
            "shell", "tools"]
 
 # The widget headers: every header QtWidgets installs, or a fallback list.
@@ -50,7 +50,7 @@ def breaches(path, target, quoted):
         if top == "platform" and ttop != "platform":
             yield "the ground folder includes " + target
         if top in ("store", "settings", "workbook") and not windowish(path) and ttop in ("cases", "documents", "reports", "backup",
-                                                              "widgets", "shell"):
+                                                              "upgrade", "widgets", "shell"):
             yield top + "/ includes the upper layer " + target
         if windowish(path) and top != "shell" and ttop == "shell":
             yield "a window below the application includes " + target

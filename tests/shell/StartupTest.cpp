@@ -79,9 +79,12 @@ TEST(Startup, EmptyProgramFolderGetsEverything) {
     EXPECT_FALSE(platform::traceEnabled());
     EXPECT_FALSE(platform::adminUnlocked());
     EXPECT_EQ(view.version, platform::versionString());
-    EXPECT_EQ(view.statuses.value(0), "Refac bazele de date ...");
+    EXPECT_EQ(view.statuses, (QStringList{"UpGrade baza de date...", "Refac bazele de date ..."}));
     EXPECT_EQ(view.advances, (QList<int>{30, 30, 30, 10}));
-    EXPECT_TRUE(script.messages.isEmpty());
+    // A new folder gets the current amount table, and says so once.
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_EQ(script.messages[0].title, "Actualizare");
+    EXPECT_EQ(settings::readSetting("INDEX", "Versiune"), "194");
 }
 
 TEST(Startup, CompactsOnlyWithoutStartIdentifier) {
@@ -124,6 +127,27 @@ TEST(Startup, TraceSwitchInAnyCase) {
     startUp({}, view);
     EXPECT_TRUE(platform::traceEnabled());
     EXPECT_EQ(settings::readSetting("ADMIN", "DEPANARE"), "da");
+}
+
+TEST(Startup, OlderFolderIsUpgradedBeforeTheTemplates) {
+    TempHome home;
+    ScriptedInteraction script;
+    // An inquiries table of an older version: no DETINEIN, a field dropped since.
+    QDir().mkpath(home.program + "/Data");
+    store::DbfTable::create(home.program + "/Data/ANCHETE.DBF",
+                            {store::numField("IDANCHET", 10), store::numField("IDCERERE", 10),
+                             store::dateField("LADATA"), store::charField("TIPLOC", 20)},
+                            {{false, {qlonglong(1), qlonglong(1), QDate(2010, 3, 1), QStringLiteral("casă")}}});
+    RecordingView view;
+    startUp({}, view);
+
+    EXPECT_EQ(view.statuses.value(0), "UpGrade baza de date...");
+    const store::DbfTable anchete = store::DbfTable::open(dataFile("Anchete.dbf"));
+    EXPECT_GE(anchete.fieldIndex("DETINEIN"), 0);
+    EXPECT_LT(anchete.fieldIndex("TIPLOC"), 0);
+    EXPECT_EQ(anchete.read(0).values.value(anchete.fieldIndex("DETINEIN")).toString(), "proprietate");
+    EXPECT_EQ(settings::readSetting("INDEX", "Versiune"), "194");
+    EXPECT_TRUE(QFileInfo::exists(dataFile("ModDisp0.rtf")));
 }
 
 class Migration : public ::testing::Test {
@@ -219,7 +243,9 @@ TEST_F(ServerFolder, WholeStartUpGoesOnLocallyAfterTheRefusal) {
     TempHome::fresh();
     RecordingView view;
     startUp({}, view);
-    EXPECT_EQ(script.messages.size(), 1);
+    ASSERT_EQ(script.messages.size(), 2) << "the refusal, then the amount refresh of the new local folder";
+    EXPECT_EQ(script.messages[0].title, "Conectare server");
+    EXPECT_EQ(script.messages[1].title, "Actualizare");
     EXPECT_EQ(platform::Folders::dataFolder(), home.program + "/Data");
     EXPECT_TRUE(store::fileExistsCaseInsensitive(home.program + "/Data/Decizii.dbf"));
 }
@@ -231,6 +257,17 @@ TEST(StartupFailure, PreparationStopsOnError) {
     TempHome::writeFile(home.program + "/Data", "not a folder");
     RecordingView view;
     EXPECT_ANY_THROW(shell::runPreparation({}, view));
+}
+
+TEST(StartupFailure, UpgradeErrorStopsBeforeTheTemplates) {
+    TempHome home;
+    ScriptedInteraction script;
+    TempHome::writeFile(home.program + "/Data/OAMENI.DBF", "not a table");
+    RecordingView view;
+    EXPECT_ANY_THROW(shell::runPreparation({}, view));
+    EXPECT_EQ(view.statuses, QStringList{"UpGrade baza de date..."});
+    EXPECT_FALSE(QFileInfo::exists(home.program + "/Data/ModDisp0.rtf")) << "the templates step did not run";
+    EXPECT_EQ(settings::readSetting("INDEX", "Versiune"), "");
 }
 
 TEST(StartupFailure, CompletionReportsInsteadOfThrowing) {

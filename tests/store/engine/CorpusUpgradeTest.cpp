@@ -141,3 +141,43 @@ VALUES (1, 1, "29.02.2012", "casa", 3, 4), (2, 1, "01.03.2013", "bloc", 2, 3))")
 }
 
 } // namespace
+
+TEST_F(CorpusUpgrade, AlterAndUpdateKeepDeletedRecordsAndTheBytesTheyDoNotChange) {
+    const QString path = program() + QStringLiteral("/OAMENI.DBF");
+    exec(QStringLiteral("CREATE TABLE \"%1\"\n(IDANCHET DECIMAL(10,0), NUME CHAR(32), CUANTUMV DECIMAL(6,0), DATAN DATE)")
+             .arg(path));
+    exec(QStringLiteral(R"(INSERT INTO "%1" VALUES (1, "ŞTEFAN Ţ", 10, "01.02.2010"), (2, "O""NEIL", 20, "02.02.2010"),
+(3, "ÎNVĂŢĂ", 30, "03.02.2010"), (4, "ANA", 40, "04.02.2010"), (5, "ION", 50, "05.02.2010"))")
+             .arg(path));
+    exec(QStringLiteral("DELETE FROM \"%1\" WHERE IDANCHET=2").arg(path));
+    // A number field holding bytes the codec reads as blank: an ALTER moves them over as they are.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const DbfTable t = DbfTable::open(path);
+        const qint64 headerLength = f.size() - 1 - qint64(t.recordCount()) * t.recordLength();
+        ASSERT_TRUE(f.seek(headerLength + 3 * t.recordLength() + 1 + t.fields()[2].offset));
+        f.write("  abc ");
+    }
+    db.forget(path);
+
+    exec(QStringLiteral("ALTER TABLE \"%1\"\nADD ABSENTE DECIMAL(6,0), DROP DATAN, ADD CLASA CHAR(20)").arg(path));
+    EXPECT_EQ(fieldList(path), QStringList({"IDANCHET N10", "NUME C32", "CUANTUMV N6", "ABSENTE N6", "CLASA C20"}));
+    const DbfTable t = DbfTable::open(path);
+    ASSERT_EQ(t.recordCount(), 5);
+    QByteArray fourth(t.recordLength(), Qt::Uninitialized);
+    t.forEachRaw([&](int recno, const char *raw) {
+        if (recno == 3)
+            fourth = QByteArray(raw, t.recordLength());
+    });
+    EXPECT_EQ(fourth.mid(1 + t.fields()[2].offset, 6), "  abc ");
+    EXPECT_TRUE(t.read(1).deleted) << "a deleted record stays deleted";
+
+    // Records 1, 3, 4 and 5 change (two runs of neighbours); the deleted one does not.
+    EXPECT_EQ(exec(QStringLiteral("UPDATE \"%1\"\nSET ABSENTE=IDANCHET*2, CLASA=\"a V-a\"").arg(path)), 4);
+    EXPECT_EQ(rows(QStringLiteral("SELECT IDANCHET, NUME, CUANTUMV, ABSENTE, CLASA FROM \"%1\" ORDER BY 1").arg(path)),
+              QStringList({"1|ŞTEFAN Ţ|10|2|a V-a", "3|ÎNVĂŢĂ|30|6|a V-a", "4|ANA||8|a V-a", "5|ION|50|10|a V-a"}));
+    const DbfTable after = DbfTable::open(path);
+    EXPECT_TRUE(after.read(1).deleted);
+    EXPECT_EQ(after.read(1).values.value(1).toString(), "O\"NEIL");
+}
