@@ -48,29 +48,30 @@ private:
 
 } // namespace
 
-KVTCTL_COMMAND({"upgrade", "upgrade --data DIR",
-                "Bring an older data folder to the current table layout and data version, as start-up does "
-                "(missing tables first); prints each step run",
-                [](const QStringList &argv) -> int {
-                    const Args args = Args::parse(argv, {QStringLiteral("--data")});
-                    if (!args.positional.isEmpty() || !args.flags.isEmpty() || args.options.size() != 1 ||
-                        !args.options.contains(QStringLiteral("--data"))) {
-                        err(QStringLiteral("Usage: kvtctl upgrade --data DIR\n"));
-                        return Usage;
-                    }
-                    if (!applyDataOption(args)) {
-                        err(QStringLiteral("kvtctl upgrade: %1 is not a folder\n")
-                                .arg(args.options.value(QStringLiteral("--data"))));
-                        return Usage;
-                    }
-                    // The settings form is loaded before the upgrade, as at start-up: the
-                    // decisions take the mayor's name from it.
-                    kvt::settings::loadSettings(kvt::settings::formFields());
-                    kvt::store::createMissingCaseTables();
-                    PrintingInteraction interaction;
-                    PrintingListener listener;
-                    // A failing statement is reported by kvtctl with its reason (exit 1).
-                    const kvt::upgrade::UpgradeReport report = kvt::upgrade::upgradeDataFolder(listener);
-                    out(QStringLiteral("data version %1 -> %2\n").arg(report.fromVersion).arg(kvt::upgrade::kDataVersion));
-                    return Ok;
-                }});
+KVTCTL_COMMAND(
+    {"upgrade", "upgrade --data DIR",
+     "Bring an older data folder to the current table layout and data version, as start-up does "
+     "(missing tables first); prints each step run",
+     [](const QStringList &argv) -> int {
+         const Args args = Args::parse(argv, {QStringLiteral("--data")});
+         if (!args.positional.isEmpty() || !args.flags.isEmpty() || args.options.size() != 1 ||
+             !args.options.contains(QStringLiteral("--data"))) {
+             err(QStringLiteral("Usage: kvtctl upgrade --data DIR\n"));
+             return Usage;
+         }
+         if (!applyDataOption(args)) {
+             err(QStringLiteral("kvtctl upgrade: %1 is not a folder\n")
+                     .arg(args.options.value(QStringLiteral("--data"))));
+             return Usage;
+         }
+         // The settings form is loaded before the upgrade, as at start-up: the
+         // decisions take the mayor's name from it.
+         kvt::settings::loadSettings(kvt::settings::formFields());
+         kvt::store::createMissingCaseTables();
+         PrintingInteraction interaction;
+         PrintingListener listener;
+         // A failing statement is reported by kvtctl with its reason (exit 1).
+         const kvt::upgrade::UpgradeReport report = kvt::upgrade::upgradeDataFolder(listener);
+         out(QStringLiteral("data version %1 -> %2\n").arg(report.fromVersion).arg(kvt::upgrade::kDataVersion));
+         return Ok;
+     }});

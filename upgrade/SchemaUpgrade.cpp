@@ -137,7 +137,8 @@ private:
 
     // A field-keyed step: remembered in the settings file while it runs, so
     // that the next start finishes it when it is cut short.
-    template <typename Body> void fieldStep(int step, bool condition, const QString &what, Body body) {
+    template <typename Body>
+    void fieldStep(int step, bool condition, const QString &what, Body body) {
         const bool resumed = m_pending == step;
         if (!condition && !resumed)
             return;
@@ -201,12 +202,12 @@ UpgradeReport Upgrade::run() {
         done(2, QStringLiteral("cuantumurile din 2018"));
     }
 
-    fieldStep(3, !m_anchete.has(QStringLiteral("DETINEIN")), QStringLiteral("Anchete.dbf: DETINEIN"),
-              [&](bool resumed) {
-                  const bool added = alter(m_anchete, {{QStringLiteral("ADD DETINEIN CHAR(15)")}});
-                  if (added || resumed)
-                      execute({QStringLiteral("UPDATE ") + m_anchete.name(), QStringLiteral("SET DETINEIN=\"proprietate\"")});
-              });
+    fieldStep(
+        3, !m_anchete.has(QStringLiteral("DETINEIN")), QStringLiteral("Anchete.dbf: DETINEIN"), [&](bool resumed) {
+            const bool added = alter(m_anchete, {{QStringLiteral("ADD DETINEIN CHAR(15)")}});
+            if (added || resumed)
+                execute({QStringLiteral("UPDATE ") + m_anchete.name(), QStringLiteral("SET DETINEIN=\"proprietate\"")});
+        });
 
     // While L416R exists the two-letter mark is being turned into the one-letter one (step 12).
     fieldStep(4, !m_cereri.has(QStringLiteral("L416")) && !m_cereri.has(QStringLiteral("L416R")),
@@ -216,22 +217,22 @@ UpgradeReport Upgrade::run() {
                       execute({QStringLiteral("UPDATE ") + m_cereri.name(), QStringLiteral("SET L416=\"NU\"")});
               });
 
-    fieldStep(5, !m_decizii.has(QStringLiteral("PRIMAR")), QStringLiteral("Decizii.dbf: CERENR, CEREDATA, PRIMAR"),
-              [&](bool resumed) {
-                  const bool added = alter(m_decizii, {{QStringLiteral("ADD CERENR CHAR(12)"),
-                                                        QStringLiteral("ADD CEREDATA DATE"),
-                                                        QStringLiteral("ADD PRIMAR CHAR(30)")}});
-                  if (!added && !resumed)
-                      return;
-                  const QString cereri = quoted(m_data + QStringLiteral("/Cereri.dbf"));
-                  execute({QStringLiteral("UPDATE ") + quoted(m_data + QStringLiteral("/DECIZII.dbf")) +
-                               QStringLiteral(" D"),
-                           QStringLiteral("SET D.PRIMAR=") + quoted(settings::formFields().primarE) + u',',
-                           QStringLiteral("D.CERENR  =(SELECT MAX(C.CERENR) FROM ") + cereri +
-                               QStringLiteral(" C   WHERE C.IDCERERE=D.IDCERERE),"),
-                           QStringLiteral("D.CEREDATA=(SELECT MAX(A.CEREDATA) FROM ") + cereri +
-                               QStringLiteral(" A WHERE A.IDCERERE=D.IDCERERE)")});
-              });
+    fieldStep(
+        5, !m_decizii.has(QStringLiteral("PRIMAR")), QStringLiteral("Decizii.dbf: CERENR, CEREDATA, PRIMAR"),
+        [&](bool resumed) {
+            const bool added =
+                alter(m_decizii, {{QStringLiteral("ADD CERENR CHAR(12)"), QStringLiteral("ADD CEREDATA DATE"),
+                                   QStringLiteral("ADD PRIMAR CHAR(30)")}});
+            if (!added && !resumed)
+                return;
+            const QString cereri = quoted(m_data + QStringLiteral("/Cereri.dbf"));
+            execute({QStringLiteral("UPDATE ") + quoted(m_data + QStringLiteral("/DECIZII.dbf")) + QStringLiteral(" D"),
+                     QStringLiteral("SET D.PRIMAR=") + quoted(settings::formFields().primarE) + u',',
+                     QStringLiteral("D.CERENR  =(SELECT MAX(C.CERENR) FROM ") + cereri +
+                         QStringLiteral(" C   WHERE C.IDCERERE=D.IDCERERE),"),
+                     QStringLiteral("D.CEREDATA=(SELECT MAX(A.CEREDATA) FROM ") + cereri +
+                         QStringLiteral(" A WHERE A.IDCERERE=D.IDCERERE)")});
+        });
 
     fieldStep(6, !m_decizii.has(QStringLiteral("COPII2")), QStringLiteral("Decizii.dbf: COPII2"), [&](bool resumed) {
         const bool added = alter(m_decizii, {{QStringLiteral("ADD COPII2 CHAR(200)")}});
@@ -285,15 +286,15 @@ UpgradeReport Upgrade::run() {
 
     const QStringList inquiryAndApplicationTemplates = {
         QStringLiteral("ModAncheta3.rtf"), QStringLiteral("ModCerere.rtf"), QStringLiteral("ModCerereS.rtf")};
-    fieldStep(11, !m_oameni.has(QStringLiteral("ABSENTE")), QStringLiteral("Oameni.dbf: ABSENTE, DIMINUARE"),
-              [&](bool resumed) {
-                  const bool added = alter(m_oameni, {{QStringLiteral("ADD ABSENTE DECIMAL(6,0)"),
-                                                       QStringLiteral("ADD DIMINUARE DECIMAL(6,0)")}});
-                  if (added || resumed)
-                      execute({QStringLiteral("UPDATE ") + m_oameni.name(),
-                               QStringLiteral("SET ABSENTE=0, DIMINUARE=0")});
-                  replaceTemplates(inquiryAndApplicationTemplates);
-              });
+    fieldStep(
+        11, !m_oameni.has(QStringLiteral("ABSENTE")), QStringLiteral("Oameni.dbf: ABSENTE, DIMINUARE"),
+        [&](bool resumed) {
+            const bool added = alter(
+                m_oameni, {{QStringLiteral("ADD ABSENTE DECIMAL(6,0)"), QStringLiteral("ADD DIMINUARE DECIMAL(6,0)")}});
+            if (added || resumed)
+                execute({QStringLiteral("UPDATE ") + m_oameni.name(), QStringLiteral("SET ABSENTE=0, DIMINUARE=0")});
+            replaceTemplates(inquiryAndApplicationTemplates);
+        });
 
     // The one-letter L416 mark: the old two-letter field is still there, or
     // L416R still carries the marks of a conversion cut short.
@@ -301,38 +302,38 @@ UpgradeReport Upgrade::run() {
         return m_cereri.has(QStringLiteral("L416R")) ||
                (m_cereri.has(QStringLiteral("L416")) && m_cereri.width(QStringLiteral("L416")) != 1);
     };
-    fieldStep(12,
-              !m_cereri.has(QStringLiteral("CALDURA")) || markConversionLeft() ||
-                  !m_oameni.has(QStringLiteral("CISERIA")),
-              QStringLiteral("Cereri.dbf: CALDURA, STCIV, SITSCOL, NRCAMERE, ASIG, L416; Oameni.dbf: acte de identitate"),
-              [&](bool resumed) {
-                  alter(m_cereri, {{QStringLiteral("ADD L416R CHAR(1)"), QStringLiteral("ADD CALDURA CHAR(1)")},
-                                   {QStringLiteral("ADD STCIV CHAR(2)"), QStringLiteral("ADD SITSCOL CHAR(2)")},
-                                   {QStringLiteral("ADD NRCAMERE DECIMAL(6,0)"), QStringLiteral("ADD ASIG CHAR(1)")}});
-                  const bool added =
-                      alter(m_oameni, {{QStringLiteral("ADD CISERIA CHAR(4)"), QStringLiteral("ADD CINR CHAR(10)")},
-                                       {QStringLiteral("ADD CIDATA DATE"), QStringLiteral("ADD CIELIB CHAR(40)"),
-                                        QStringLiteral("ADD CIDATAEXP DATE")}});
-                  if (added || resumed) {
-                      const QDate today = QDate::currentDate();
-                      execute({QStringLiteral("UPDATE ") + m_oameni.name(),
-                               QStringLiteral("SET CIDATA=") + store::quotedDate(today.addDays(-365)) + u',',
-                               QStringLiteral("CIDATAEXP=") + store::quotedDate(today.addDays(-360))});
-                  }
-                  // Each statement of the conversion runs while its field says it is due,
-                  // so a conversion cut short goes on where it stopped.
-                  if (m_cereri.has(QStringLiteral("L416R"))) {
-                      if (m_cereri.has(QStringLiteral("L416")) && m_cereri.width(QStringLiteral("L416")) != 1) {
-                          execute({QStringLiteral("UPDATE ") + m_cereri.name(), QStringLiteral("SET L416R=\"X\""),
-                                   QStringLiteral("WHERE L416=\"DA\"")});
-                          alter(m_cereri, {{QStringLiteral("DROP L416")}});
-                      }
-                      alter(m_cereri, {{QStringLiteral("ADD L416 CHAR(1)")}});
-                      execute({QStringLiteral("UPDATE ") + m_cereri.name(), QStringLiteral("SET L416=L416R")});
-                      alter(m_cereri, {{QStringLiteral("DROP L416R")}});
-                  }
-                  replaceTemplates(inquiryAndApplicationTemplates);
-              });
+    fieldStep(
+        12,
+        !m_cereri.has(QStringLiteral("CALDURA")) || markConversionLeft() || !m_oameni.has(QStringLiteral("CISERIA")),
+        QStringLiteral("Cereri.dbf: CALDURA, STCIV, SITSCOL, NRCAMERE, ASIG, L416; Oameni.dbf: acte de identitate"),
+        [&](bool resumed) {
+            alter(m_cereri, {{QStringLiteral("ADD L416R CHAR(1)"), QStringLiteral("ADD CALDURA CHAR(1)")},
+                             {QStringLiteral("ADD STCIV CHAR(2)"), QStringLiteral("ADD SITSCOL CHAR(2)")},
+                             {QStringLiteral("ADD NRCAMERE DECIMAL(6,0)"), QStringLiteral("ADD ASIG CHAR(1)")}});
+            const bool added =
+                alter(m_oameni, {{QStringLiteral("ADD CISERIA CHAR(4)"), QStringLiteral("ADD CINR CHAR(10)")},
+                                 {QStringLiteral("ADD CIDATA DATE"), QStringLiteral("ADD CIELIB CHAR(40)"),
+                                  QStringLiteral("ADD CIDATAEXP DATE")}});
+            if (added || resumed) {
+                const QDate today = QDate::currentDate();
+                execute({QStringLiteral("UPDATE ") + m_oameni.name(),
+                         QStringLiteral("SET CIDATA=") + store::quotedDate(today.addDays(-365)) + u',',
+                         QStringLiteral("CIDATAEXP=") + store::quotedDate(today.addDays(-360))});
+            }
+            // Each statement of the conversion runs while its field says it is due,
+            // so a conversion cut short goes on where it stopped.
+            if (m_cereri.has(QStringLiteral("L416R"))) {
+                if (m_cereri.has(QStringLiteral("L416")) && m_cereri.width(QStringLiteral("L416")) != 1) {
+                    execute({QStringLiteral("UPDATE ") + m_cereri.name(), QStringLiteral("SET L416R=\"X\""),
+                             QStringLiteral("WHERE L416=\"DA\"")});
+                    alter(m_cereri, {{QStringLiteral("DROP L416")}});
+                }
+                alter(m_cereri, {{QStringLiteral("ADD L416 CHAR(1)")}});
+                execute({QStringLiteral("UPDATE ") + m_cereri.name(), QStringLiteral("SET L416=L416R")});
+                alter(m_cereri, {{QStringLiteral("DROP L416R")}});
+            }
+            replaceTemplates(inquiryAndApplicationTemplates);
+        });
 
     if (v < 135) {
         replaceTemplates({QStringLiteral("ModDisp0.rtf"), QStringLiteral("ModDisp2.rtf")});

@@ -45,8 +45,8 @@ public:
 };
 
 struct UpgradeReport {
-    int fromVersion = 1;   // INDEX/Versiune as found (missing 1, not a number 0)
-    QList<int> stepsRun;   // the steps whose condition held, in order
+    int fromVersion = 1; // INDEX/Versiune as found (missing 1, not a number 0)
+    QList<int> stepsRun; // the steps whose condition held, in order
 };
 
 // The data version as the settings file holds it: missing is 1, a text that is

@@ -6,8 +6,8 @@
 #include "documents/Templates.h"
 #include "platform/Error.h"
 #include "platform/FileLock.h"
-#include "store/sql/StatementText.h"
 #include "store/engine/CaseLayouts.h"
+#include "store/sql/StatementText.h"
 
 #include <QRegularExpression>
 

@@ -93,9 +93,8 @@ protected:
         QJsonArray specs;
         for (const TableSpec &t : tables) {
             QFile::remove(table(t.file));
-            specs.append(QJsonObject{{"path", data + u'/' + QLatin1StringView(t.file)},
-                                     {"fields", t.fields},
-                                     {"rows", t.rows}});
+            specs.append(
+                QJsonObject{{"path", data + u'/' + QLatin1StringView(t.file)}, {"fields", t.fields}, {"rows", t.rows}});
         }
         const QString specPath = home.path(QStringLiteral("spec.json"));
         TempHome::writeFile(specPath, QJsonDocument(specs).toJson());
@@ -121,8 +120,8 @@ protected:
         for (const OccupationCase &c : kOccupations) {
             ++n;
             members.append(QJsonArray{10, 1, n, QStringLiteral("ŢUŢUIANU Ştefan %1").arg(n), "2800101123456", "copil",
-                                      "4", QString::fromUtf8(c.ocupclar), "5", "ALOCATIE", 100 + n, "", 0,
-                                      "2008-05-17", "2026-05-17", "implinirea varstei"});
+                                      "4", QString::fromUtf8(c.ocupclar), "5", "ALOCATIE", 100 + n, "", 0, "2008-05-17",
+                                      "2026-05-17", "implinirea varstei"});
         }
         writeWithPython({
             {"CERERI.DBF", QLatin1StringView(kOldCereri),
@@ -130,10 +129,31 @@ protected:
                     "ACTIVA"},
                    {2, "13", "2011-04-05", "MONOPARENTAL", "O\"NEIL ÎNVĂŢĂTOARE", "", "ARAD", "SUSPENDATA"}})},
             {"ANCHETE.DBF", QLatin1StringView(kOldAnchete),
-             rows({{10, 1, "2010-03-10", "str. Mureşului nr. 3", 4, 2, "ASISTENT ŞEF", "2011-03-10", "reevaluare",
-                    "casa", "proprietar", 3, 60, "televizor", "buna", "da", 0, "", "", "", "buna", "", ""},
-                   {11, 2, "2011-04-10", "str. Ţării", 2, 1, "ASISTENT", "2012-04-10", "", "bloc", "chirias", 2, 40,
-                    "", "", "", 0, "", "", "", "", "", ""}})},
+             rows({{10,
+                    1,
+                    "2010-03-10",
+                    "str. Mureşului nr. 3",
+                    4,
+                    2,
+                    "ASISTENT ŞEF",
+                    "2011-03-10",
+                    "reevaluare",
+                    "casa",
+                    "proprietar",
+                    3,
+                    60,
+                    "televizor",
+                    "buna",
+                    "da",
+                    0,
+                    "",
+                    "",
+                    "",
+                    "buna",
+                    "",
+                    ""},
+                   {11, 2,  "2011-04-10", "str. Ţării", 2, 1,  "ASISTENT", "2012-04-10", "", "bloc", "chirias", 2,
+                    40, "", "",           "",           0, "", "",         "",           "", "",     ""}})},
             {"OAMENI.DBF", QLatin1StringView(kOldOameni), members},
             {"DECIZII.DBF", QLatin1StringView(kOldDecizii),
              rows({{100, 1, "STABILIRE", "2010-03-20", "55", 150, 0, "MARTIE", "2010", "ţ motiv", "ION, ANA", 2},

@@ -144,7 +144,8 @@ VALUES (1, 1, "29.02.2012", "casa", 3, 4), (2, 1, "01.03.2013", "bloc", 2, 3))")
 
 TEST_F(CorpusUpgrade, AlterAndUpdateKeepDeletedRecordsAndTheBytesTheyDoNotChange) {
     const QString path = program() + QStringLiteral("/OAMENI.DBF");
-    exec(QStringLiteral("CREATE TABLE \"%1\"\n(IDANCHET DECIMAL(10,0), NUME CHAR(32), CUANTUMV DECIMAL(6,0), DATAN DATE)")
+    exec(QStringLiteral(
+             "CREATE TABLE \"%1\"\n(IDANCHET DECIMAL(10,0), NUME CHAR(32), CUANTUMV DECIMAL(6,0), DATAN DATE)")
              .arg(path));
     exec(QStringLiteral(R"(INSERT INTO "%1" VALUES (1, "ŞTEFAN Ţ", 10, "01.02.2010"), (2, "O""NEIL", 20, "02.02.2010"),
 (3, "ÎNVĂŢĂ", 30, "03.02.2010"), (4, "ANA", 40, "04.02.2010"), (5, "ION", 50, "05.02.2010"))")
