@@ -178,6 +178,31 @@ void TableCache::updateRows(const QString &path, const QList<int> &recnos, const
     }
 }
 
+void TableCache::updateRecords(const QString &path, const QList<int> &recnos, const QByteArray &records) {
+    Entry &e = *m_entries.value(path);
+    if (e.updateSql.isEmpty() || recnos.isEmpty())
+        return;
+    const qsizetype length = records.size() / recnos.size();
+    changing(path);
+    SqliteStatement stmt = m_db.prepare(e.updateSql);
+    RecordBinder binder(e.info.fields);
+    m_db.exec(QStringLiteral("BEGIN"));
+    try {
+        for (qsizetype i = 0; i < recnos.size(); ++i) {
+            stmt.bindInt(1, recnos[i]);
+            binder.bind(stmt, records.constData() + i * length, 2);
+            stmt.step();
+            stmt.resetKeepBindings();
+        }
+        m_db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // the copy no longer matches the file: made again at the next use
+        m_db.exec(QStringLiteral("ROLLBACK"));
+        forget(path);
+        throw;
+    }
+}
+
 void TableCache::deleteRows(const QString &path, const QList<int> &recnos) {
     Entry &e = *m_entries.value(path);
     changing(path);

@@ -11,17 +11,6 @@ namespace {
 
 using sql::SqlType;
 
-// The values a record holds after writing, decoded from its encoded bytes, so
-// the in-memory copy equals what any reader of the file sees.
-QList<QVariant> asStored(const DbfTable &file, const QByteArray &record) {
-    QList<QVariant> values;
-    const int n = int(file.fields().size());
-    values.reserve(n);
-    for (int i = 0; i < n; ++i)
-        values.append(file.decode(i, record.constData()));
-    return values;
-}
-
 // A blank value of each field (text fields blank, others null).
 QList<QVariant> blankRow(const QList<DbfField> &fields) {
     QList<QVariant> row;
@@ -62,15 +51,11 @@ int runUpdate(SqliteConnection &db, TableCache &cache, const sql::Statement &st)
 
     DbfTable file = DbfTable::open(info.path, true);
     const qsizetype recordLength = file.recordLength();
-    QList<QList<QVariant>> stored;
-    stored.reserve(rows.size());
     QByteArray encoded; // every record encoded (and so checked) before the first is written
     encoded.reserve(rows.size() * recordLength);
-    for (const QList<QVariant> &row : rows) {
-        const QByteArray record = file.encode(row);
-        stored.append(asStored(file, record));
-        encoded += record;
-    }
+    for (const QList<QVariant> &row : rows)
+        encoded += file.encode(row);
+    rows.clear();
     // A run of consecutive records goes to the file in one write.
     qsizetype start = 0;
     for (qsizetype i = 1; i <= recnos.size(); ++i) {
@@ -79,7 +64,8 @@ int runUpdate(SqliteConnection &db, TableCache &cache, const sql::Statement &st)
         file.updateEncoded(recnos[start], encoded.constData() + start * recordLength, int(i - start));
         start = i;
     }
-    cache.updateRows(info.path, recnos, stored);
+    // The copy reads the written bytes exactly as a copy of the file reads them.
+    cache.updateRecords(info.path, recnos, encoded);
     cache.restamp(info.path);
     return int(recnos.size());
 }
