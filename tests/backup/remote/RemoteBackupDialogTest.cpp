@@ -103,7 +103,7 @@ protected:
     // The panels are enabled again once an exchange is over.
     bool idle() { return child<QFrame>("LoginP")->isEnabled() && child<QFrame>("StocP")->isEnabled(); }
     Steps::Step click(const char *name, const char *whenPattern) {
-        return [=] {
+        return [this, name, whenPattern] {
             if (!idle() || form->pattern() != QLatin1String(whenPattern) ||
                 QApplication::activeModalWidget() != form.get())
                 return false;
@@ -112,7 +112,7 @@ protected:
         };
     }
     Steps::Step type(const char *name, const QString &text) {
-        return [=] {
+        return [this, name, text] {
             child<QLineEdit>(name)->setText(text);
             return true;
         };
