@@ -4,6 +4,9 @@
 // closing, the close button during an exchange, and a program without a
 // server address.
 #include "backup/forms/RemoteBackupDialog.h"
+#include "backup/RemoteHandOff.h"
+#include "backup/forms/BackupForms.h"
+#include "backup/forms/SaveRestoreDialog.h"
 #include "backup/remote/RemoteAccount.h"
 #include "settings/Settings.h"
 
@@ -254,6 +257,39 @@ TEST_F(RemoteBackupDialogTest, WithoutAServerAddressTheFormSaysSo) {
     }});
     form->execute();
     EXPECT_TRUE(steps.done());
+}
+
+// The save-restore form's third button opens this form (created with the
+// other backup forms), without a file.
+TEST_F(RemoteBackupDialogTest, TheSaveRestoreFormOpensTheRemoteBackup) {
+    form.reset();
+    backup::createBackupForms();
+    bool remoteShown = false;
+    QString title;
+    Steps steps({
+        [&] {
+            auto *saveRestore = qobject_cast<backup::SaveRestoreDialog *>(QApplication::activeModalWidget());
+            if (!saveRestore)
+                return false;
+            QTimer::singleShot(0, saveRestore->findChild<QPushButton *>("ServBut"), &QPushButton::click);
+            return true;
+        },
+        [&] {
+            auto *remote = qobject_cast<RemoteBackupDialog *>(QApplication::activeModalWidget());
+            if (!remote)
+                return false;
+            remoteShown = remote->pattern() == "10000";
+            title = remote->windowTitle();
+            QTimer::singleShot(0, remote, &QWidget::close);
+            return true;
+        },
+    });
+    EXPECT_FALSE(backup::saveRestoreDialog()->execute());
+    EXPECT_TRUE(steps.done());
+    EXPECT_TRUE(remoteShown);
+    EXPECT_EQ(title, "Copie / Recupereaza date la Distanta");
+    backup::destroyBackupForms();
+    EXPECT_FALSE(backup::openRemoteBackup());
 }
 
 } // namespace

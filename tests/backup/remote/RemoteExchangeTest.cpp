@@ -74,7 +74,15 @@ TEST_F(RemoteExchangeTest, RoundTripUploadListDownloadRestoresTheSameData) {
         QDir(path("server")).removeRecursively();
         start(mode);
         RemoteBackup remote(options());
+        script.progressLog.clear();
         ASSERT_EQ(remote.login(kEmail, kPassword, false), RemoteBackup::LoginResult::LoggedIn);
+        QStringList captions;
+        for (const QString &entry : script.progressLog)
+            if (entry.startsWith("show:"))
+                captions << entry.section(':', 1, 1);
+        EXPECT_EQ(captions, (QStringList{"Verific conexiunea...", "Conectare Server...", "Transmit comanda...",
+                                         "Astept raspuns...", "Primesc raspunsul..."}));
+        EXPECT_EQ(script.progressLog.last(), "hide");
         EXPECT_EQ(remote.createdOn(), QDate::currentDate().toString("dd.MM.yyyy"));
         EXPECT_FALSE(remote.expiresOn().isEmpty());
         const QMap<QString, QByteArray> before = dataFiles();
