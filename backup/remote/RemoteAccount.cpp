@@ -119,7 +119,10 @@ void storeLogin(const QString &email, const QString &password, bool remember) {
 }
 
 std::optional<RememberedLogin> rememberedLogin() {
-    if (settings::readSetting(QStringLiteral("CONST"), QStringLiteral("MEMOPASS")).trimmed().toUpper() !=
+    // MEMOPASS is written to the local settings file, beside Local.set: read
+    // it there too, or with a shared server folder the tick would never come
+    // back (or another workstation's would decide).
+    if (settings::readLocalSetting(QStringLiteral("CONST"), QStringLiteral("MEMOPASS")).trimmed().toUpper() !=
         QLatin1String("DA"))
         return std::nullopt;
     const QString path = localLoginPath();

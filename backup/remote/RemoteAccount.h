@@ -43,6 +43,7 @@ QString localLoginPath();
 // kvt::Error when a file cannot be written.
 void storeLogin(const QString &email, const QString &password, bool remember);
 // The remembered login when MEMOPASS is "DA" and Local.set holds it.
+// MEMOPASS is read from the local settings file, where it is written.
 std::optional<RememberedLogin> rememberedLogin();
 
 } // namespace kvt::backup::remote

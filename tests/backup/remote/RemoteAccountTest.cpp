@@ -95,5 +95,18 @@ TEST_F(RememberedLoginTest, RememberedOnlyWithMemopassAndPrivateToItsOwner) {
     EXPECT_FALSE(readFile(localLoginPath()).contains("097"));
 }
 
+// With a shared server folder the tick is kept on this workstation, beside
+// Local.set, and read back from there.
+TEST_F(RememberedLoginTest, RememberedOnThisWorkstationWithASharedFolder) {
+    const QString shared = path("server-share");
+    QDir().mkpath(shared);
+    platform::Folders::setDataFolder(shared);
+    writeFile(shared + "/Vozadazuv.set", "[CONST]\r\nMEMOPASS=NU\r\n");
+    storeLogin("ana@primarie.ro", "parola", true);
+    ASSERT_TRUE(rememberedLogin().has_value());
+    EXPECT_EQ(rememberedLogin()->password, "parola");
+    EXPECT_EQ(settings::readLocalSetting("CONST", "MEMOPASS"), "DA");
+}
+
 } // namespace
 } // namespace kvt::test
