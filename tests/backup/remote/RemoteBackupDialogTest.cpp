@@ -259,6 +259,52 @@ TEST_F(RemoteBackupDialogTest, WithoutAServerAddressTheFormSaysSo) {
     EXPECT_TRUE(steps.done());
 }
 
+// "Schimba Parola" through the new-password dialog; an empty catalogue keeps
+// its load and delete buttons disabled; "Inapoi" drops the received list.
+TEST_F(RemoteBackupDialogTest, PasswordChangeAndAnEmptyCatalogue) {
+    start("normal", {"ana@primarie.ro:parola"});
+    bool loadEnabled = true, deleteEnabled = true, catalogueThere = false;
+    Steps steps({
+        type("EmailE", "ana@primarie.ro"),
+        type("PassE", "parola"),
+        click("LoginB", "10000"),
+        click("PassChangeB", "00110"),
+        [&] {
+            QWidget *top = QApplication::activeModalWidget();
+            if (!top || top->objectName() != "EditPassF")
+                return false;
+            top->findChild<QLineEdit *>("PassN")->setText("parola  noua");
+            QTimer::singleShot(0, top->findChild<QPushButton *>("Memoreaza"), &QPushButton::click);
+            return true;
+        },
+        [&] { return idle() && !script.messages.isEmpty(); },
+        click("LoadBut", "00110"),
+        [&] {
+            if (!idle() || form->pattern() != "00101")
+                return false;
+            loadEnabled = child<QPushButton>("LoadSB")->isEnabled();
+            deleteEnabled = child<QPushButton>("DelSB")->isEnabled();
+            catalogueThere = QFileInfo::exists(program + "/Temp/Stoc.dbf");
+            return true;
+        },
+        click("BackBut", "00101"),
+        [&] {
+            if (form->pattern() != "00110")
+                return false;
+            form->close();
+            return true;
+        },
+    });
+    form->execute();
+    EXPECT_TRUE(steps.done()) << steps.left() << " steps left";
+    EXPECT_EQ(messageTexts(), QStringList{"Mesaj de la Server | \rParola a fost schimbata."});
+    EXPECT_TRUE(readFile(path("server/accounts.json")).contains("\"PAROLA NOUA\""));
+    EXPECT_TRUE(catalogueThere);
+    EXPECT_FALSE(loadEnabled);
+    EXPECT_FALSE(deleteEnabled);
+    EXPECT_FALSE(QFileInfo::exists(program + "/Temp/Stoc.dbf"));
+}
+
 // The save-restore form's third button opens this form (created with the
 // other backup forms), without a file.
 TEST_F(RemoteBackupDialogTest, TheSaveRestoreFormOpensTheRemoteBackup) {
