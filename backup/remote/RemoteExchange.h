@@ -16,10 +16,8 @@
 // accepted / command delivered / reply complete, 4 disconnected.
 #include "backup/remote/Packets.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
