@@ -50,6 +50,7 @@ bool RemoteExchange::run(const QString &host, const QString &userName, const QSt
     m_reader = PacketReader();
     m_state = Idle;
     m_loggedIn = m_commandDelivered = m_replyComplete = m_pingPending = m_success = false;
+    m_reading = m_lostWhileReading = false;
     m_reason.clear();
     m_userName = userName;
     m_room = room;
@@ -115,18 +116,29 @@ void RemoteExchange::sendPacket(qint32 id, const QByteArray &payload) {
 }
 
 void RemoteExchange::readyRead() {
-    if (!m_loop || !m_socket)
+    // Handling a packet may let pending events run (the progress window does),
+    // and the socket does not signal again for bytes that came meanwhile: so
+    // read until nothing is left rather than once per signal.
+    if (m_reading)
         return;
-    m_reader.append(m_socket->readAll());
+    m_reading = true;
     try {
-        while (m_loop) {
-            const std::optional<Packet> packet = m_reader.next();
-            if (!packet)
-                break;
-            handle(*packet);
+        while (m_loop && m_socket && m_socket->bytesAvailable() > 0) {
+            m_reader.append(m_socket->readAll());
+            while (m_loop) {
+                const std::optional<Packet> packet = m_reader.next();
+                if (!packet)
+                    break;
+                handle(*packet);
+            }
         }
     } catch (const Error &) {
         finish(false, reasonTransferFailed());
+    }
+    m_reading = false;
+    if (m_lostWhileReading) {
+        m_lostWhileReading = false;
+        disconnected();
     }
 }
 
@@ -181,7 +193,7 @@ void RemoteExchange::handle(const Packet &packet) {
     case KickedOut:
     case NameInUse:
     case NotLetIn:
-        disconnected();
+        connectionLost();
         break;
     case LoginAccepted:
         if (m_loggedIn)
@@ -261,11 +273,18 @@ void RemoteExchange::receiveChunk(const QByteArray &bytes) {
 void RemoteExchange::disconnected() {
     if (!m_loop)
         return;
+    if (m_reading) { // the packets being read come first
+        m_lostWhileReading = true;
+        return;
+    }
     // Bytes that came with the end of the connection are still the server's.
     if (m_socket && m_socket->bytesAvailable() > 0)
         readyRead();
-    if (!m_loop)
-        return;
+    if (m_loop)
+        connectionLost();
+}
+
+void RemoteExchange::connectionLost() {
     if (m_replyComplete)
         finish(true);
     else if (!m_loggedIn)

@@ -78,6 +78,7 @@ private:
     void sendNextChunk();
     void receiveChunk(const QByteArray &bytes);
     void disconnected();
+    void connectionLost(); // the exchange ends with what has arrived
     void waitTimedOut();
     void pingTick();
     void finish(bool success, const QString &reason = QString());
@@ -95,6 +96,8 @@ private:
     bool m_replyComplete = false;
     bool m_pingPending = false;
     bool m_success = false;
+    bool m_reading = false;          // inside readyRead(): events run by a handler must not read ahead
+    bool m_lostWhileReading = false; // the connection ended meanwhile: dealt with once the bytes are read
     QString m_reason;
     QString m_userName, m_room;
     QString m_commandPath, m_replyPath;

@@ -26,6 +26,7 @@ Port 0 (the default) takes a free port. Once listening it prints
   evil-attach attaches a file named "../evil.txt"
   bad-length  answers the login with a packet whose length field is 4
   lower-no    writes the values "NO" of /PASS and /CODCONF in lower case
+  hasty       closes the connection right after the reply's last chunk
 
 A test fixture, not a product: no limits, no encryption, accounts in ROOT/accounts.json.
 """
@@ -298,6 +299,8 @@ class Connection:
             if self.mode == "stall":
                 await self.reader.read()  # ignores pings and everything else until the client goes
                 return
+            if self.mode == "hasty" and pos >= len(reply):
+                return  # closes right after the last chunk, without waiting for "received"
             pid, _ = await self.next_packet(1, 20)
             if pid == 20:
                 break
@@ -341,7 +344,7 @@ async def main():
     parser.add_argument("--account", action="append", default=[])
     parser.add_argument("--mode", default="normal",
                         choices=["normal", "split", "coalesce", "silent", "mute", "stall", "overflow", "evil-attach",
-                                 "bad-length", "lower-no"])
+                                 "bad-length", "lower-no", "hasty"])
     args = parser.parse_args()
     if args.address_text is None:
         args.address_text = args.host + "\r\n"

@@ -1,6 +1,6 @@
 // Whole exchanges against the reference server on loopback: login, code,
 // password, upload, catalogue, delete, download and restore; servers that
-// split or join packets; servers that stay silent, never reply, never end a
+// split or join packets or close as soon as the reply is out; servers that stay silent, never reply, never end a
 // reply, send too much or name files outside the Temp folder.
 #include "backup/remote/RemoteExchange.h"
 #include "backup/remote/RemoteBackup.h"
@@ -9,8 +9,11 @@
 #include "tests/backup/BackupFixture.h"
 #include "tests/backup/remote/ReferenceServer.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QTimer>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -68,11 +71,32 @@ protected:
     }
 };
 
+// The program's progress window lets pending events run at every caption and
+// step, so socket events arrive while a packet is being handled.
+class EventProcessingScript : public ScriptedInteraction {
+public:
+    void progressShow(const QString &caption, int maximum) override {
+        ScriptedInteraction::progressShow(caption, maximum);
+        QCoreApplication::processEvents();
+    }
+    void progressStep() override {
+        ScriptedInteraction::progressStep();
+        QCoreApplication::processEvents();
+    }
+};
+
 TEST_F(RemoteExchangeTest, RoundTripUploadListDownloadRestoresTheSameData) {
-    for (const QString mode : {"normal", "split", "coalesce"}) {
+    for (const QString mode :
+         {"normal", "split", "coalesce", "hasty", "split+events", "coalesce+events", "hasty+events"}) {
         SCOPED_TRACE(mode.toStdString());
+        std::optional<EventProcessingScript> busy;
+        if (mode.endsWith("+events")) {
+            busy.emplace();
+            busy->defaultAnswer = ResultDA;
+        }
+        ScriptedInteraction &script = busy ? *busy : this->script;
         QDir(path("server")).removeRecursively();
-        start(mode);
+        start(mode.section('+', 0, 0));
         RemoteBackup remote(options());
         script.progressLog.clear();
         ASSERT_EQ(remote.login(kEmail, kPassword, false), RemoteBackup::LoginResult::LoggedIn);
@@ -103,7 +127,7 @@ TEST_F(RemoteExchangeTest, RoundTripUploadListDownloadRestoresTheSameData) {
         EXPECT_EQ(readFile(program + "/DataBAK/Nou.dbf"), "nou");
         EXPECT_FALSE(QFileInfo::exists(remote.cataloguePath()));
         expectNoWorkFiles();
-        EXPECT_TRUE(messageTexts().contains("Salvare pe server | Terminat."));
+        EXPECT_EQ(script.messages.value(0).text, "Terminat.");
         script.messages.clear();
     }
 }
