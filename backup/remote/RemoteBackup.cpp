@@ -313,6 +313,10 @@ bool RemoteBackup::downloadAndRestore(const QString &id) {
     const QString archive = fetchCopy(id);
     if (archive.isEmpty())
         return false;
+    if (!QFileInfo::exists(archive)) { // the server sent no copy: the list stays as it was
+        ui().message(QStringLiteral("Restaurare date"), QStringLiteral("Restaurare esuata!"), KindEroare, ButtonOK);
+        return false;
+    }
     dropCatalogue();
     const bool restored = restoreArchive(archive, RestoreOrigin::Remote);
     QFile::remove(archive);

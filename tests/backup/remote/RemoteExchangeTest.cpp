@@ -165,6 +165,16 @@ TEST_F(RemoteExchangeTest, EmptyRemarkIsStarsAndDeleteRemovesTheCopyEverywhere) 
     ASSERT_TRUE(remote.fetchCatalogue()); // and so did the server
     ASSERT_EQ(remote.catalogue().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(path("server/" + kEmail + "/1.as2")));
+
+    // A copy the server no longer has: nothing restored, the list kept.
+    const QMap<QString, QByteArray> before = dataFiles();
+    script.messages.clear();
+    EXPECT_FALSE(remote.downloadAndRestore(copies[0].id));
+    EXPECT_EQ(messageTexts(),
+              (QStringList{"Incarcare date | \rDoriti sa inlocuim datele cu cele din Salvarea selectata?",
+                           "Mesaj de la Server | \rSalvarea nu exista.", "Restaurare date | Restaurare esuata!"}));
+    EXPECT_EQ(dataFiles(), before);
+    EXPECT_EQ(remote.catalogue().size(), 1);
 }
 
 TEST_F(RemoteExchangeTest, WrongPasswordOffersThePasswordByEmail) {
