@@ -207,8 +207,11 @@ bool RemoteBackup::sendPasswordByEmail() {
 bool RemoteBackup::changePassword(const QString &newPassword) {
     if (!exchange({QStringLiteral("/SET_PASS ") + newPassword}))
         return false;
-    // The next exchange logs in with the new password.
+    // The next exchange logs in with the new password, and a remembered
+    // login remembers the new one (the old would only be refused next time).
     m_password = newPassword.trimmed();
+    if (const auto remembered = rememberedLogin(); remembered && remembered->email == m_email)
+        storeLogin(m_email, m_password, true);
     return true;
 }
 

@@ -83,7 +83,8 @@ public:
 
     // "Trimte-mi parola pe email !": "/EMAIL_PASS".
     bool sendPasswordByEmail();
-    // "Schimba Parola": "/SET_PASS " + the new password; the account keeps it.
+    // "Schimba Parola": "/SET_PASS " + the new password; the account keeps it,
+    // and so does the remembered login of this account.
     bool changePassword(const QString &newPassword);
 
     // "Salveaza o copie a datelor": archive given (the copy made at closing):

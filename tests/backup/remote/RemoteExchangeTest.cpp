@@ -3,6 +3,7 @@
 // split or join packets or close as soon as the reply is out; servers that stay silent, never reply, never end a
 // reply, send too much or name files outside the Temp folder.
 #include "backup/remote/RemoteExchange.h"
+#include "backup/remote/RemoteAccount.h"
 #include "backup/remote/RemoteBackup.h"
 #include "settings/Settings.h"
 
@@ -217,6 +218,7 @@ TEST_F(RemoteExchangeTest, ChangedPasswordOfFiftyCharactersLogsIn) {
     ASSERT_EQ(remote.login(kEmail, kPassword, true), RemoteBackup::LoginResult::LoggedIn);
     ASSERT_TRUE(remote.changePassword(fifty));
     EXPECT_EQ(script.messages.last().text, "\rParola a fost schimbata.");
+    EXPECT_EQ(rememberedLogin()->password, fifty); // the remembered login follows
     ASSERT_EQ(remote.login(kEmail, fifty, false), RemoteBackup::LoginResult::LoggedIn);
     RemoteBackup again(options());
     EXPECT_EQ(again.login(kEmail, kPassword, false), RemoteBackup::LoginResult::WrongPassword);
