@@ -286,6 +286,12 @@ bool RemoteBackup::deleteCopy(const QString &id, bool ask) {
         ui().message(QStringLiteral("Stergere Salvare"), QStringLiteral("\rDoriti sa stergeti salvarea selectata?"),
                      KindAtentie, ButtonDA | ButtonNU) != ResultDA)
         return false;
+    // An identifier is one word of a command line (and the copy's file name).
+    if (!bareNameProblem(toCp1250(id)).isEmpty()) {
+        m_reason = reasonTransferFailed();
+        showFailure();
+        return false;
+    }
     if (!exchange({QStringLiteral("/DEL ") + id}))
         return false;
     if (QFileInfo::exists(cataloguePath()))

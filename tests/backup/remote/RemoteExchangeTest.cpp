@@ -176,6 +176,15 @@ TEST_F(RemoteExchangeTest, EmptyRemarkIsStarsAndDeleteRemovesTheCopyEverywhere) 
                            "Mesaj de la Server | \rSalvarea nu exista.", "Restaurare date | Restaurare esuata!"}));
     EXPECT_EQ(dataFiles(), before);
     EXPECT_EQ(remote.catalogue().size(), 1);
+
+    // An identifier that would make a second command line or a path is not sent.
+    for (const QString id : {"1\r\n/SET_PASS x", "../1", ""}) {
+        script.messages.clear();
+        EXPECT_FALSE(remote.deleteCopy(id, false));
+        EXPECT_FALSE(remote.downloadAndRestore(id));
+        EXPECT_EQ(script.messages.last().text, "\rEroare la transmisie.");
+    }
+    ASSERT_TRUE(remote.login(kEmail, kPassword, std::nullopt) == RemoteBackup::LoginResult::LoggedIn);
 }
 
 TEST_F(RemoteExchangeTest, WrongPasswordOffersThePasswordByEmail) {
