@@ -5,6 +5,7 @@
 #include "backup/ArchiveSave.h"
 #include "backup/FileMoves.h"
 #include "backup/RemoteHandOff.h"
+#include "backup/remote/ServerAddress.h"
 #include "platform/Formats.h"
 #include "platform/Interaction.h"
 #include "platform/Registry.h"
@@ -59,9 +60,11 @@ bool automaticBackupAtClose() {
         return false;
     }
     const auto &remote = openRemoteBackup();
-    if (remote && ui().message(QStringLiteral("Copie la Distanta"),
-                               QStringLiteral("\rDoriti sa transmiteti salvarea si pe Server?"), KindConfirmare,
-                               ButtonDA | ButtonNU) == ResultDA) {
+    // Without a server address there is nothing to send the copy to.
+    if (remote && kvt::backup::remote::remoteBackupConfigured() &&
+        ui().message(QStringLiteral("Copie la Distanta"),
+                     QStringLiteral("\rDoriti sa transmiteti salvarea si pe Server?"), KindConfirmare,
+                     ButtonDA | ButtonNU) == ResultDA) {
         const QString copy = platform::uniqueWorkFile(QStringLiteral("Sav"), QStringLiteral(".as2"));
         if (!copy.isEmpty() && copyFile(target, copy))
             remote(copy);

@@ -36,6 +36,7 @@ const QList<SettingKey> &settingKeys() {
         {"CONST", "UP7", "", "DA once the occupation codes were renumbered"},
         {"CONST", "UPSTEP", "", "the table-upgrade step begun and not finished; empty when none"},
         {"CONST", "MEMOPASS", "", "DA or NU: remember the remote-backup password"},
+        {"CONST", "URLSALVARI", "", "web address of the remote backup server's address file; empty: no remote backup"},
         {"INDEX", "IDCERERE", "1", "next application identifier"},
         {"INDEX", "IDANCHET", "1", "next inquiry identifier"},
         {"INDEX", "IDDEC", "1", "next decision identifier"},

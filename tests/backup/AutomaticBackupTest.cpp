@@ -6,6 +6,7 @@
 #include "backup/AutomaticBackup.h"
 #include "backup/RemoteHandOff.h"
 #include "platform/Formats.h"
+#include "settings/Settings.h"
 
 namespace kvt::test {
 namespace {
@@ -83,6 +84,7 @@ TEST_F(AutomaticBackupTest, AFailedSaveKeepsTheProgramOpen) {
 TEST_F(AutomaticBackupTest, TheRemoteBackupGetsACopyOfTheDaysArchive) {
     QStringList handed;
     backup::openRemoteBackup() = [&](const QString &archive) { handed << archive; };
+    settings::writeSetting("CONST", "URLSALVARI", "http://127.0.0.1:9/adresa.txt");
     script.answers = {ResultDA, ResultDA, ResultDA, ResultNU};
     EXPECT_TRUE(backup::automaticBackupAtClose());
     EXPECT_EQ(handed, QStringList{program + "/Sav0.as2"});
@@ -90,6 +92,16 @@ TEST_F(AutomaticBackupTest, TheRemoteBackupGetsACopyOfTheDaysArchive) {
     EXPECT_TRUE(backup::automaticBackupAtClose()); // "NU" to the remote copy
     EXPECT_EQ(handed.size(), 1);
     EXPECT_EQ(messageTexts(), (QStringList{kQuestion, kRemoteQuestion, kQuestion, kRemoteQuestion}));
+}
+
+TEST_F(AutomaticBackupTest, WithoutAServerAddressTheRemoteCopyIsNotOffered) {
+    QStringList handed;
+    backup::openRemoteBackup() = [&](const QString &archive) { handed << archive; };
+    script.answers = {ResultDA};
+    EXPECT_TRUE(backup::automaticBackupAtClose());
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_EQ(messageTexts(), QStringList{kQuestion});
+    EXPECT_FALSE(QFileInfo::exists(program + "/Sav0.as2"));
 }
 
 } // namespace

@@ -182,7 +182,7 @@ TEST_F(SaveRestoreWindows, SalvareSavesThenRestoresAndTheProgramEnds) {
     // Save: the form, the file dialog, the success message.
     ModalSteps save;
     QString formTitle;
-    bool remoteEnabled = true;
+    bool remoteEnabled = false;
     const ModalSteps::Step clickSave = save.click("BE1", "kvt::backup::SaveRestoreDialog");
     save.add([&](QWidget *top) {
         if (auto *form = qobject_cast<backup::SaveRestoreDialog *>(top)) {
@@ -196,7 +196,7 @@ TEST_F(SaveRestoreWindows, SalvareSavesThenRestoresAndTheProgramEnds) {
     main->MBut3->click();
     EXPECT_TRUE(save.done());
     EXPECT_EQ(formTitle, "Salvare - Restaurare");
-    EXPECT_FALSE(remoteEnabled); // no remote backup in this program yet
+    EXPECT_TRUE(remoteEnabled); // the remote backup form is there (it says when no server is set)
     EXPECT_EQ(save.messages, QStringList{"Informatie: Salvare incheiata cu succes !"});
     EXPECT_TRUE(main->isVisible());
 
