@@ -191,6 +191,13 @@ int updateMember(Database &db) {
     return written;
 }
 
+// Every member's amount rewritten at once (a whole-table UPDATE, 160,000 records).
+int updateAllMembers(Database &db) {
+    const int amount = 100 + (++g_writeRun % 500);
+    return db.execute({QStringLiteral("UPDATE ") + quoted(table(g_scratch, "Oameni.dbf")),
+                       QStringLiteral("SET CUANTUMA=%1").arg(amount)});
+}
+
 // A new member appended with every field, as the inquiry dialog writes its members back.
 int insertMember(Database &db) {
     const int n = ++g_writeRun;
@@ -220,6 +227,11 @@ void checkWrites(const char *id, int runs) {
         if (r.rowCount() != 1 || r.value(0, 0).toInt() != 100 + g_writeRun % 500 ||
             r.value(0, 1).toString() != QStringLiteral("O\"NEIL ANA"))
             throw Error(QStringLiteral("the UPDATE did not reach the file"));
+    } else if (qstrcmp(id, "updateall") == 0) {
+        const ResultSet r = fresh.select({QStringLiteral("SELECT Count(*) AS N FROM ") + members,
+                                          QStringLiteral("WHERE CUANTUMA<>%1").arg(100 + g_writeRun % 500)});
+        if (r.value(0, 0).toInt() != 0)
+            throw Error(QStringLiteral("the whole-table UPDATE missed %1 records").arg(r.value(0, 0).toInt()));
     } else {
         const ResultSet r = fresh.select(
             {QStringLiteral("SELECT Count(*) AS N FROM ") + members, QStringLiteral("WHERE IDANCHET>900000")});
@@ -253,6 +265,7 @@ std::vector<Case> allCases() {
         {"students", "students list (work tables + pupils)", studentsList},
         {"update", "one-row UPDATE on Oameni", updateMember, true},
         {"insert", "one-row INSERT on Oameni", insertMember, true},
+        {"updateall", "whole-table UPDATE on Oameni", updateAllMembers, true},
     };
 }
 
@@ -374,7 +387,8 @@ int main(int argc, char **argv) {
                 QFile::remove(table(g_scratch, "Oameni.dbf"));
                 copyMembersTable(g_scratch);
             }
-            const int runs = c.writes ? std::max(warmRuns, 20) : warmRuns;
+            const bool heavy = qstrcmp(c.id, "updateall") == 0; // seconds a run: the runs asked for
+            const int runs = c.writes && !heavy ? std::max(warmRuns, 20) : warmRuns;
             const Result r = measure(c, coldRuns, runs);
             if (c.writes)
                 checkWrites(c.id, coldRuns + runs);

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "store/dbf/DbfFormat.h"
 #include "store/dbf/DbfWriter.h"
+#include "store/dbf/RollbackJournal.h"
 
 #include <QFile>
 
@@ -157,6 +158,7 @@ DbfTable &DbfTable::operator=(DbfTable &&) noexcept = default;
 DbfTable DbfTable::open(const QString &path, bool writable) {
     DbfTable t;
     t.d->path = resolvePathCaseInsensitive(path);
+    RollbackJournal::recoverIfAbandoned(t.d->path);
     t.d->writable = writable;
     const QByteArray native = QFile::encodeName(t.d->path);
     t.d->fd = ::open(native.constData(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
@@ -333,6 +335,25 @@ void DbfTable::update(int recno, const QList<QVariant> &values) {
     d->writeExact(d->recordAt(recno) + 1, rec.constData() + 1, rec.size() - 1);
     d->touchDate();
 }
+
+void DbfTable::writeRecordBytes(int recno, int at, const char *bytes, int size) {
+    d->requireWritable();
+    d->checkRecno(recno);
+    if (at < 0 || size < 0 || at + size > d->header.recordLength)
+        throw Error(QStringLiteral("Tabela %1: octeti in afara inregistrarii").arg(d->path));
+    d->writeExact(d->recordAt(recno) + at, bytes, size);
+    d->touchDate();
+}
+
+qint64 DbfTable::recordOffset(int recno) const { return d->recordAt(recno); }
+
+QByteArray DbfTable::rawHeader() const {
+    QByteArray bytes(d->header.headerLength, Qt::Uninitialized);
+    d->readExact(0, bytes.data(), bytes.size());
+    return bytes;
+}
+
+int DbfTable::handle() const { return d->inMemory ? -1 : d->fd; }
 
 void DbfTable::setDeleted(int recno, bool deleted) {
     d->requireWritable();

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "store/dbf/DbfFile.h"
+#include "store/dbf/DbfWriter.h"
 #include "store/engine/RecordBinder.h"
 #include "store/engine/SqliteConnection.h"
 #include "store/sql/SqlToSqlite.h"
@@ -80,6 +81,7 @@ const sql::TableInfo &TableCache::table(const QString &path) {
 TableCache::Entry &TableCache::load(const QString &path, Entry *old) {
     if (old)
         changing(path);
+    removeAbandonedTemporaries(path); // left by packs or ALTERs that were killed
     DbfTable file = DbfTable::open(path, false);
     const QList<DbfField> &fields = file.fields();
 
