@@ -3,14 +3,15 @@
 // establishment join and income GROUP BY, the students list (its work tables and
 // the pupils join), and a one-row UPDATE and an INSERT on the members table.
 //
-//   engine_bench [--data DIR] [--only ID,ID...] [--cold K] [--reps N] [--tsv]
+//   engine_bench [--data DIR] [--only ID,ID...] [--cold K] [--reps N] [--tsv] [--no-flush]
 //   engine_bench [--data DIR] --memory [--tsv]
 //
 // cold: a fresh Database, first run of the statement (the tables it names are
 // copied into the engine then); the median of K fresh engines. warm: the median
 // of N further runs on the last of those engines, and their median CPU time.
 // Writes go to a copy of the members table in a temporary folder, never to DIR,
-// and are checked through a fresh engine afterwards. --memory opens the four
+// and are checked through a fresh engine afterwards; they flush their rollback
+// journal and the table to disk unless --no-flush is given. --memory opens the four
 // case-screen result sets on one engine, keeps them, and reports the process's
 // peak resident memory (VmHWM) before and after.
 #include "cases/CaseScreen.h"
@@ -42,6 +43,7 @@ namespace {
 
 QString g_data;    // the generated folder (read only)
 QString g_scratch; // members table copy for the writes
+bool g_flush = true; // writes flush their journal and the table to disk (--no-flush: they do not)
 
 QString table(const QString &folder, const char *name) { return folder + u'/' + QLatin1StringView(name); }
 
@@ -280,6 +282,7 @@ Result measure(const Case &c, int coldRuns, int warmRuns) {
     std::unique_ptr<Database> db;
     for (int k = 0; k < coldRuns; ++k) {
         db = std::make_unique<Database>();
+        db->setFlushToDisk(g_flush);
         const auto start = std::chrono::steady_clock::now();
         r.rows = c.run(*db);
         r.cold.push_back(msSince(start));
@@ -350,12 +353,14 @@ int main(int argc, char **argv) {
             tsv = true;
         else if (a == QLatin1String("--memory"))
             memory = true;
+        else if (a == QLatin1String("--no-flush"))
+            g_flush = false;
         else
             ok = false;
     }
     if (!ok || coldRuns < 1 || warmRuns < 1) {
         std::fprintf(stderr,
-                     "usage: engine_bench [--data DIR] [--only ID,ID...] [--cold K] [--reps N] [--tsv] | --memory\n"
+                     "usage: engine_bench [--data DIR] [--only ID,ID...] [--cold K] [--reps N] [--tsv] [--no-flush] | --memory\n"
                      "ids:");
         for (const Case &c : allCases())
             std::fprintf(stderr, " %s", c.id);
