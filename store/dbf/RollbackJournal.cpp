@@ -113,15 +113,17 @@ bool playBack(const QByteArray &journal, int tableFd) {
             break;
         const qint64 offset = qint64(le64(h + at));
         const qint64 length = le32(h + at + 8);
-        if (offset < 0 || at + kRangeHead + length + 4 > journal.size())
-            break;
+        if (offset < 0 || offset + length > originalSize || at + kRangeHead + length + 4 > journal.size())
+            break; // a range past the original end was never kept: not a range of this journal
         if (le32(h + at + kRangeHead + length) != checksum(nonce, h + at, kRangeHead + length))
             break; // the rest was never written whole: the table was not changed yet
         if (!writeExact(tableFd, h + at + kRangeHead, length, offset))
             return false;
         at += kRangeHead + length + 4;
     }
-    if (sizeOf(tableFd) != originalSize && ::ftruncate(tableFd, off_t(originalSize)) != 0)
+    // Statements only ever make a table longer: cut back what they appended,
+    // never lengthen a table because a journal says so.
+    if (sizeOf(tableFd) > originalSize && ::ftruncate(tableFd, off_t(originalSize)) != 0)
         return false;
     if (::fdatasync(tableFd) != 0)
         return false;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <zlib.h>
 #include <unistd.h>
 
 using namespace kvt::store;
@@ -87,6 +88,15 @@ TEST_F(RollbackJournalTest, JournalCutShortOrDamagedLeavesTheTableAsItIs) {
     damagedRange[whole.size() / 2] = char(damagedRange[whole.size() / 2] ^ 0x5A);
     QByteArray damagedHeader = whole;
     damagedHeader[14] = char(damagedHeader[14] ^ 0x01); // the range count
+    // A well-formed header claiming a longer table: a table is never lengthened by a journal.
+    QByteArray longer = whole;
+    longer[18] = char(longer[18] + 1); // original size + 65,536
+    for (QByteArray *h : {&longer}) {
+        uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(h->constData() + 8), 4);
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(h->constData()), 24);
+        for (int i = 0; i < 4; ++i)
+            (*h)[24 + i] = char((crc >> (8 * i)) & 0xFF);
+    }
     const QList<Case> cases = {
         {"empty", QByteArray()},
         {"inside the header", whole.left(20)},
@@ -95,6 +105,7 @@ TEST_F(RollbackJournalTest, JournalCutShortOrDamagedLeavesTheTableAsItIs) {
         {"one byte short", whole.left(whole.size() - 1)},
         {"a range's bytes changed", damagedRange},
         {"the header changed", damagedHeader},
+        {"a longer original size", longer},
         {"whole", whole},
     };
     for (const Case &c : cases) {
