@@ -96,9 +96,9 @@ void markChanged(int fd) {
     ::futimens(fd, now);
 }
 
-// Plays back the journal bytes onto the table; true when the table was restored
-// (or nothing had to be), false with errno set when a write failed.
-bool playBack(const QByteArray &journal, int tableFd) {
+} // namespace
+
+bool RollbackJournal::playBack(const QByteArray &journal, int tableFd) {
     if (journal.size() < kHeaderSize || std::memcmp(journal.constData(), kMagic, 8) != 0)
         return true; // cut short before its header was whole: the table was not changed yet
     const char *h = journal.constData();
@@ -107,14 +107,17 @@ bool playBack(const QByteArray &journal, int tableFd) {
     const qint64 originalSize = qint64(le64(h + 16));
     if (le32(h + 24) != checksum(nonce, h, 24) || originalSize < 0)
         return true; // a header never completed: likewise
+    // Every range was read from the table as it was, and tables only grow: a
+    // range must lie within both the original size and the table as it is.
+    const qint64 limit = std::min(originalSize, sizeOf(tableFd));
     qint64 at = kHeaderSize;
     for (quint32 i = 0; i < count; ++i) {
         if (at + kRangeHead > journal.size())
             break;
         const qint64 offset = qint64(le64(h + at));
         const qint64 length = le32(h + at + 8);
-        if (offset < 0 || offset + length > originalSize || at + kRangeHead + length + 4 > journal.size())
-            break; // a range past the original end was never kept: not a range of this journal
+        if (offset < 0 || offset > limit - length || at + kRangeHead + length + 4 > journal.size())
+            break; // a range past the end was never kept: not a range of this journal
         if (le32(h + at + kRangeHead + length) != checksum(nonce, h + at, kRangeHead + length))
             break; // the rest was never written whole: the table was not changed yet
         if (!writeExact(tableFd, h + at + kRangeHead, length, offset))
@@ -130,6 +133,8 @@ bool playBack(const QByteArray &journal, int tableFd) {
     markChanged(tableFd);
     return true;
 }
+
+namespace {
 
 QByteArray readJournal(const QString &path, bool &present) {
     present = false;

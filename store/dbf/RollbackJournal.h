@@ -75,6 +75,10 @@ public:
     // Returns false when there was none. Throws kvt::Error when the table
     // cannot be restored (e.g. read-only); the journal then stays.
     static bool recover(const QString &tablePath, int tableFd);
+    // Plays journal bytes back onto the table open as tableFd (what recover()
+    // does with the file it reads). Returns false, errno set, when a write to
+    // the table failed. Any bytes are safe: damaged ones end the playback.
+    static bool playBack(const QByteArray &journal, int tableFd);
     // For openers that take no lock: when a journal lies beside the table and
     // nobody holds the table (its writer is gone), plays it back. A table in
     // use by another process is left to that process.
