@@ -28,9 +28,8 @@ QString replacementTarget(const QString &path) {
         if (n <= 0)
             return current;
         const QString link = QFile::decodeName(QByteArray(buffer, int(n)));
-        current = QDir::cleanPath(QFileInfo(link).isAbsolute()
-                                      ? link
-                                      : QFileInfo(current).absolutePath() + QLatin1Char('/') + link);
+        current = QDir::cleanPath(
+            QFileInfo(link).isAbsolute() ? link : QFileInfo(current).absolutePath() + QLatin1Char('/') + link);
     }
     throw Error(QStringLiteral("Legaturile simbolice ale fisierului %1 formeaza un cerc").arg(path));
 }
@@ -48,8 +47,8 @@ void renameOver(const QString &temporary, const QString &target) {
     if (::rename(from.constData(), QFile::encodeName(target).constData()) != 0) {
         const int e = errno;
         ::unlink(from.constData());
-        throw Error(QStringLiteral("Nu pot inlocui fisierul %1: %2")
-                        .arg(target, QString::fromLocal8Bit(std::strerror(e))));
+        throw Error(
+            QStringLiteral("Nu pot inlocui fisierul %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(e))));
     }
     syncFolder(QFileInfo(target).absolutePath());
 }

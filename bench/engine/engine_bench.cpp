@@ -41,8 +41,8 @@ using namespace kvt::store;
 
 namespace {
 
-QString g_data;    // the generated folder (read only)
-QString g_scratch; // members table copy for the writes
+QString g_data;      // the generated folder (read only)
+QString g_scratch;   // members table copy for the writes
 bool g_flush = true; // writes flush their journal and the table to disk (--no-flush: they do not)
 
 QString table(const QString &folder, const char *name) { return folder + u'/' + QLatin1StringView(name); }
@@ -359,9 +359,10 @@ int main(int argc, char **argv) {
             ok = false;
     }
     if (!ok || coldRuns < 1 || warmRuns < 1) {
-        std::fprintf(stderr,
-                     "usage: engine_bench [--data DIR] [--only ID,ID...] [--cold K] [--reps N] [--tsv] [--no-flush] | --memory\n"
-                     "ids:");
+        std::fprintf(
+            stderr,
+            "usage: engine_bench [--data DIR] [--only ID,ID...] [--cold K] [--reps N] [--tsv] [--no-flush] | --memory\n"
+            "ids:");
         for (const Case &c : allCases())
             std::fprintf(stderr, " %s", c.id);
         std::fprintf(stderr, "\n");

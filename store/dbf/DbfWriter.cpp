@@ -58,8 +58,9 @@ QString temporaryPrefix(const QString &fileName) { return QStringLiteral(".") + 
 void removeAbandonedTemporaries(const QString &path) {
     const QFileInfo target(platform::replacementTarget(path));
     const QString prefix = temporaryPrefix(target.fileName());
-    const QFileInfoList found = QDir(target.absolutePath())
-                                    .entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    const QFileInfoList found =
+        QDir(target.absolutePath())
+            .entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &fi : found) {
         if (!fi.fileName().startsWith(prefix))
             continue;
@@ -110,7 +111,8 @@ void DbfWriter::openTemporary() {
             continue;
         // Locked for as long as it is written; then make sure no cleaner took
         // it away between its creation and the lock.
-        struct stat mine {}, named{};
+        struct stat mine {
+        }, named{};
         if (!FileLock::lockFd(m_fd, FileLock::Mode::Exclusive, 0) || ::fstat(m_fd, &mine) != 0 ||
             ::stat(native.constData(), &named) != 0 || mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
             ::close(m_fd);

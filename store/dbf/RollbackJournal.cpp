@@ -229,8 +229,7 @@ void RollbackJournal::begin() {
     const QByteArray native = QFile::encodeName(m_journal);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
-        throw Error(QStringLiteral("Nu pot crea jurnalul tabelei %1 (%2): %3")
-                        .arg(m_table, m_journal, reason(errno)));
+        throw Error(QStringLiteral("Nu pot crea jurnalul tabelei %1 (%2): %3").arg(m_table, m_journal, reason(errno)));
     const bool written = writeExact(fd, m_bytes.constData(), m_bytes.size(), 0) && (!m_sync || ::fdatasync(fd) == 0);
     const int e = errno;
     ::close(fd);
@@ -293,7 +292,8 @@ void RollbackJournal::recoverIfAbandoned(const QString &tablePath) {
         throw Error(QStringLiteral("Tabela %1 a ramas neterminata de o scriere intrerupta si nu poate fi refacuta: "
                                    "%2")
                         .arg(tablePath, reason(errno)));
-    struct stat held {}, named{};
+    struct stat held {
+    }, named{};
     if (FileLock::lockFd(fd, FileLock::Mode::Exclusive, 0) && ::fstat(fd, &held) == 0 &&
         ::stat(native.constData(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
         try {

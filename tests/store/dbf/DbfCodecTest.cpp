@@ -4,8 +4,8 @@
 
 #include "platform/Error.h"
 #include "store/dbf/DbfFile.h"
-#include "store/dbf/DbfWriter.h"
 #include "store/dbf/DbfFormat.h"
+#include "store/dbf/DbfWriter.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <zlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace kvt::store;
 using namespace kvt::test;

@@ -63,7 +63,7 @@ struct Kind {
 struct Seen {
     QStringList fields;
     int records = 0, live = 0;
-    QSet<QString> values; // V of live records
+    QSet<QString> values;   // V of live records
     int foreignChanged = 0; // live records whose ID, X or Z bytes differ from the generated ones
     QSet<int> ids;
 };
@@ -109,9 +109,9 @@ protected:
     // Runs kvtctl on folder; killed after killAfterMs when >= 0. Returns its run time.
     qint64 runKvtctl(const QString &folder, const Kind &kind, int killAfterMs) {
         QProcess p;
-        QStringList args = kind.pack ? QStringList{QStringLiteral("pack"), QStringLiteral("--data"), folder,
-                                                   QStringLiteral("T.DBF")}
-                                     : QStringList{QStringLiteral("sql"), QStringLiteral("--data"), folder};
+        QStringList args =
+            kind.pack ? QStringList{QStringLiteral("pack"), QStringLiteral("--data"), folder, QStringLiteral("T.DBF")}
+                      : QStringList{QStringLiteral("sql"), QStringLiteral("--data"), folder};
         QElapsedTimer timer;
         timer.start();
         p.start(QStringLiteral(KVTCTL_PATH), args);
@@ -136,8 +136,8 @@ protected:
 };
 
 TEST_F(AllOrNothing, KilledStatementsAreAppliedEntirelyOrNotAtAll) {
-    const int rounds = qEnvironmentVariableIsSet("KVT_KILL_ROUNDS") ? qEnvironmentVariableIntValue("KVT_KILL_ROUNDS")
-                                                                   : 3;
+    const int rounds =
+        qEnvironmentVariableIsSet("KVT_KILL_ROUNDS") ? qEnvironmentVariableIntValue("KVT_KILL_ROUNDS") : 3;
     const QList<Kind> kinds = {
         {"update", {}, QStringLiteral("UPDATE \"T.DBF\" SET V=\"NEW\""), false},
         {"insert", {}, QStringLiteral("INSERT INTO \"T.DBF\" (ID, V) SELECT ID+100000, V FROM \"T.DBF\""), false},
@@ -163,7 +163,8 @@ TEST_F(AllOrNothing, KilledStatementsAreAppliedEntirelyOrNotAtAll) {
             runKvtctl(full, {kind.name, {}, kind.prepare, false}, -1);
         // Start-up and reading the table take most of a run: the kills fall
         // between the end of the reading (a SELECT) and the end of the statement.
-        const qint64 reading = runKvtctl(full, {kind.name, {}, QStringLiteral("SELECT ID FROM \"T.DBF\" WHERE ID=1"), false}, -1);
+        const qint64 reading =
+            runKvtctl(full, {kind.name, {}, QStringLiteral("SELECT ID FROM \"T.DBF\" WHERE ID=1"), false}, -1);
         const qint64 length = runKvtctl(full, kind, -1);
 
         for (int k = 0; k < rounds; ++k) {
@@ -195,7 +196,8 @@ TEST_F(AllOrNothing, KilledStatementsAreAppliedEntirelyOrNotAtAll) {
         db.setBaseFolder(k.folder);
         // The next statement on the table finds the journal of the killed writer.
         const ResultSet count = db.select({QStringLiteral("SELECT Count(*) AS N FROM \"T.DBF\"")});
-        const QStringList litter = QDir(k.folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".T.DBF"));
+        const QStringList litter =
+            QDir(k.folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".T.DBF"));
         EXPECT_TRUE(litter.isEmpty()) << litter.join(u' ').toStdString();
 
         const Seen s = look(fileBytes(path));
@@ -218,9 +220,8 @@ TEST_F(AllOrNothing, KilledStatementsAreAppliedEntirelyOrNotAtAll) {
             EXPECT_TRUE(s.records == kRows || s.records == kRows / 2) << s.records;
         } else if (name == u"alter") {
             EXPECT_EQ(s.live, kRows);
-            EXPECT_TRUE(s.fields == fields ||
-                        s.fields == (QStringList{QStringLiteral("ID"), QStringLiteral("X"), QStringLiteral("Z"),
-                                                 QStringLiteral("W")}))
+            EXPECT_TRUE(s.fields == fields || s.fields == (QStringList{QStringLiteral("ID"), QStringLiteral("X"),
+                                                                       QStringLiteral("Z"), QStringLiteral("W")}))
                 << s.fields.join(u',').toStdString();
         }
         pythonPaths.append(path);

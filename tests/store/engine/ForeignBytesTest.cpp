@@ -12,9 +12,8 @@ using namespace kvt::test;
 
 namespace {
 
-const QList<DbfField> kFields = {numField("ID", 4),   charField("NUME", 10), numField("SUMA", 6),
-                                 dateField("DATA"),   charField("TEXT", 5),  numField("BIG", 20),
-                                 charField("ALTUL", 5)};
+const QList<DbfField> kFields = {numField("ID", 4),    charField("NUME", 10), numField("SUMA", 6),  dateField("DATA"),
+                                 charField("TEXT", 5), numField("BIG", 20),   charField("ALTUL", 5)};
 
 // Field bytes of a record, by name, in the layout above.
 struct Foreign {
