@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/AtomicReplace.h"
 #include "platform/Error.h"
 #include "platform/FileLock.h"
 #include "platform/IniDocument.h"
@@ -65,8 +66,11 @@ Error writeError(const QString &path) {
         QStringLiteral("Nu pot scrie in fisierul %1 (%2)").arg(path, QString::fromLocal8Bit(::strerror(errno))));
 }
 
-// Puts bytes under path through path + ".tmp" (flushed), keeping the old file's mode.
-void replaceFile(const QString &path, const QByteArray &bytes, mode_t mode) {
+// Puts bytes under path through path + ".tmp" (flushed), keeping the old file's
+// mode. A path that is a symbolic link (a workstation pointed at the server's
+// settings) keeps being one: the new file replaces the link's target.
+void replaceFile(const QString &linkOrFile, const QByteArray &bytes, mode_t mode) {
+    const QString path = replacementTarget(linkOrFile);
     const QString tmp = path + QStringLiteral(".tmp");
     const QByteArray ntmp = nativePath(tmp);
     Fd out;
@@ -83,16 +87,7 @@ void replaceFile(const QString &path, const QByteArray &bytes, mode_t mode) {
     }
     ::close(out.fd);
     out.fd = -1;
-    if (::rename(ntmp.constData(), nativePath(path).constData()) != 0) {
-        const Error e = writeError(path);
-        ::unlink(ntmp.constData());
-        throw e;
-    }
-    // Make the rename itself durable.
-    Fd dir;
-    dir.fd = ::open(nativePath(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir.fd >= 0)
-        ::fsync(dir.fd);
+    renameOver(tmp, path); // durable, the folder synced
 }
 
 void refuseForeignEncoding(const QString &path, const QByteArray &bytes) {

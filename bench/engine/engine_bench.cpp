@@ -3,14 +3,15 @@
 // establishment join and income GROUP BY, the students list (its work tables and
 // the pupils join), and a one-row UPDATE and an INSERT on the members table.
 //
-//   engine_bench [--data DIR] [--only ID,ID...] [--cold K] [--reps N] [--tsv]
+//   engine_bench [--data DIR] [--only ID,ID...] [--cold K] [--reps N] [--tsv] [--no-flush]
 //   engine_bench [--data DIR] --memory [--tsv]
 //
 // cold: a fresh Database, first run of the statement (the tables it names are
 // copied into the engine then); the median of K fresh engines. warm: the median
 // of N further runs on the last of those engines, and their median CPU time.
 // Writes go to a copy of the members table in a temporary folder, never to DIR,
-// and are checked through a fresh engine afterwards. --memory opens the four
+// and are checked through a fresh engine afterwards; they flush their rollback
+// journal and the table to disk unless --no-flush is given. --memory opens the four
 // case-screen result sets on one engine, keeps them, and reports the process's
 // peak resident memory (VmHWM) before and after.
 #include "cases/CaseScreen.h"
@@ -40,8 +41,9 @@ using namespace kvt::store;
 
 namespace {
 
-QString g_data;    // the generated folder (read only)
-QString g_scratch; // members table copy for the writes
+QString g_data;      // the generated folder (read only)
+QString g_scratch;   // members table copy for the writes
+bool g_flush = true; // writes flush their journal and the table to disk (--no-flush: they do not)
 
 QString table(const QString &folder, const char *name) { return folder + u'/' + QLatin1StringView(name); }
 
@@ -191,6 +193,13 @@ int updateMember(Database &db) {
     return written;
 }
 
+// Every member's amount rewritten at once (a whole-table UPDATE, 160,000 records).
+int updateAllMembers(Database &db) {
+    const int amount = 100 + (++g_writeRun % 500);
+    return db.execute({QStringLiteral("UPDATE ") + quoted(table(g_scratch, "Oameni.dbf")),
+                       QStringLiteral("SET CUANTUMA=%1").arg(amount)});
+}
+
 // A new member appended with every field, as the inquiry dialog writes its members back.
 int insertMember(Database &db) {
     const int n = ++g_writeRun;
@@ -220,6 +229,11 @@ void checkWrites(const char *id, int runs) {
         if (r.rowCount() != 1 || r.value(0, 0).toInt() != 100 + g_writeRun % 500 ||
             r.value(0, 1).toString() != QStringLiteral("O\"NEIL ANA"))
             throw Error(QStringLiteral("the UPDATE did not reach the file"));
+    } else if (qstrcmp(id, "updateall") == 0) {
+        const ResultSet r = fresh.select({QStringLiteral("SELECT Count(*) AS N FROM ") + members,
+                                          QStringLiteral("WHERE CUANTUMA<>%1").arg(100 + g_writeRun % 500)});
+        if (r.value(0, 0).toInt() != 0)
+            throw Error(QStringLiteral("the whole-table UPDATE missed %1 records").arg(r.value(0, 0).toInt()));
     } else {
         const ResultSet r = fresh.select(
             {QStringLiteral("SELECT Count(*) AS N FROM ") + members, QStringLiteral("WHERE IDANCHET>900000")});
@@ -253,6 +267,7 @@ std::vector<Case> allCases() {
         {"students", "students list (work tables + pupils)", studentsList},
         {"update", "one-row UPDATE on Oameni", updateMember, true},
         {"insert", "one-row INSERT on Oameni", insertMember, true},
+        {"updateall", "whole-table UPDATE on Oameni", updateAllMembers, true},
     };
 }
 
@@ -267,6 +282,7 @@ Result measure(const Case &c, int coldRuns, int warmRuns) {
     std::unique_ptr<Database> db;
     for (int k = 0; k < coldRuns; ++k) {
         db = std::make_unique<Database>();
+        db->setFlushToDisk(g_flush);
         const auto start = std::chrono::steady_clock::now();
         r.rows = c.run(*db);
         r.cold.push_back(msSince(start));
@@ -337,13 +353,16 @@ int main(int argc, char **argv) {
             tsv = true;
         else if (a == QLatin1String("--memory"))
             memory = true;
+        else if (a == QLatin1String("--no-flush"))
+            g_flush = false;
         else
             ok = false;
     }
     if (!ok || coldRuns < 1 || warmRuns < 1) {
-        std::fprintf(stderr,
-                     "usage: engine_bench [--data DIR] [--only ID,ID...] [--cold K] [--reps N] [--tsv] | --memory\n"
-                     "ids:");
+        std::fprintf(
+            stderr,
+            "usage: engine_bench [--data DIR] [--only ID,ID...] [--cold K] [--reps N] [--tsv] [--no-flush] | --memory\n"
+            "ids:");
         for (const Case &c : allCases())
             std::fprintf(stderr, " %s", c.id);
         std::fprintf(stderr, "\n");
@@ -374,7 +393,8 @@ int main(int argc, char **argv) {
                 QFile::remove(table(g_scratch, "Oameni.dbf"));
                 copyMembersTable(g_scratch);
             }
-            const int runs = c.writes ? std::max(warmRuns, 20) : warmRuns;
+            const bool heavy = qstrcmp(c.id, "updateall") == 0; // seconds a run: the runs asked for
+            const int runs = c.writes && !heavy ? std::max(warmRuns, 20) : warmRuns;
             const Result r = measure(c, coldRuns, runs);
             if (c.writes)
                 checkWrites(c.id, coldRuns + runs);

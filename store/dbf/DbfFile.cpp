@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "store/dbf/DbfFormat.h"
 #include "store/dbf/DbfWriter.h"
+#include "store/dbf/RollbackJournal.h"
 
 #include <QFile>
 
@@ -194,6 +195,7 @@ DbfTable &DbfTable::operator=(DbfTable &&) noexcept = default;
 DbfTable DbfTable::open(const QString &path, bool writable) {
     DbfTable t;
     t.d->path = resolvePathCaseInsensitive(path);
+    RollbackJournal::recoverIfAbandoned(t.d->path);
     t.d->writable = writable;
     const QByteArray native = QFile::encodeName(t.d->path);
     // O_NONBLOCK: a pipe with no writer would otherwise hold the open forever;
@@ -378,15 +380,24 @@ void DbfTable::update(int recno, const QList<QVariant> &values) {
     d->touchDate();
 }
 
-void DbfTable::updateEncoded(int firstRecno, const char *records, int count) {
+void DbfTable::writeRecordBytes(int recno, int at, const char *bytes, int size) {
     d->requireWritable();
-    if (count <= 0)
-        return;
-    d->checkRecno(firstRecno);
-    d->checkRecno(firstRecno + count - 1);
-    d->writeExact(d->recordAt(firstRecno), records, qint64(count) * d->header.recordLength);
+    d->checkRecno(recno);
+    if (at < 0 || size < 0 || at + size > d->header.recordLength)
+        throw Error(QStringLiteral("Tabela %1: octeti in afara inregistrarii").arg(d->path));
+    d->writeExact(d->recordAt(recno) + at, bytes, size);
     d->touchDate();
 }
+
+qint64 DbfTable::recordOffset(int recno) const { return d->recordAt(recno); }
+
+QByteArray DbfTable::rawHeader() const {
+    QByteArray bytes(d->header.headerLength, Qt::Uninitialized);
+    d->readExact(0, bytes.data(), bytes.size());
+    return bytes;
+}
+
+int DbfTable::handle() const { return d->inMemory ? -1 : d->fd; }
 
 void DbfTable::setDeleted(int recno, bool deleted) {
     d->requireWritable();

@@ -56,7 +56,8 @@ public:
     DbfTable &operator=(DbfTable &&) noexcept;
 
     // Opens an existing table for reading (and, when writable, for in-place writes).
-    // The file name is matched without regard to letter case.
+    // The file name is matched without regard to letter case. A rollback
+    // journal left beside it by a writer that is gone is played back first.
     static DbfTable open(const QString &path, bool writable = false);
     // A read-only table over bytes held in memory (checks, tools, fuzzing);
     // name is used in error messages.
@@ -102,16 +103,24 @@ public:
     // before anything is written.
     void update(int recno, const QList<QVariant> &values);
     void setDeleted(int recno, bool deleted);
-    // Writes count records made by encode() (recordLength() bytes each, back to
-    // back) over the records from firstRecno on, in one write. For records in
-    // use: the deletion flag is written as encoded.
-    void updateEncoded(int firstRecno, const char *records, int count);
     // Appends at the end (after the last record, over the 0x1A end marker),
     // then updates the header's record count and date. Returns the first new recno.
     int append(const QList<QList<QVariant>> &rows);
     // The same for records already made by encode(): recordLength() bytes each,
     // back to back (callers that keep the bytes, e.g. to patch a copy).
     int appendEncoded(const QByteArray &records);
+
+    // Writes bytes of one record in place, at `at` bytes from its start (0 is
+    // the deletion flag), and today's date into the header: the fields a
+    // statement sets and nothing else. Needs writable; the caller has kept the
+    // original bytes in the statement's journal.
+    void writeRecordBytes(int recno, int at, const char *bytes, int size);
+    // Byte offset of a record in the file.
+    qint64 recordOffset(int recno) const;
+    // The header exactly as on disk (headerLength bytes).
+    QByteArray rawHeader() const;
+    // The open file's descriptor (for the statement's journal); -1 in memory.
+    int handle() const;
 
     // Encodes a row to record bytes (used by create/rewrite/update/append).
     QByteArray encode(const QList<QVariant> &values, bool deleted = false) const;

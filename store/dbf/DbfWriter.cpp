@@ -1,6 +1,8 @@
 #include "store/dbf/DbfWriter.h"
 
+#include "platform/AtomicReplace.h"
 #include "platform/Error.h"
+#include "platform/FileLock.h"
 #include "store/dbf/DbfFormat.h"
 
 #include <QDateTime>
@@ -49,52 +51,80 @@ bool pwriteAll(int fd, const char *data, qsizetype size, off_t at) {
     return true;
 }
 
-// Temporary files of writers that were killed before renaming; none is older
-// than a few seconds while its writer lives.
-void removeStaleTemporaries(const QString &folder, const QString &fileName) {
-    const QString prefix = QStringLiteral(".") + fileName + QStringLiteral(".kvt-");
-    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-3600);
-    const QFileInfoList stale =
-        QDir(folder).entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &fi : stale)
-        if (fi.fileName().startsWith(prefix) && fi.lastModified() < limit)
-            QFile::remove(fi.filePath());
-}
-
-void syncFolder(const QString &folder) {
-    const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-}
+QString temporaryPrefix(const QString &fileName) { return QStringLiteral(".") + fileName + QStringLiteral(".kvt-"); }
 
 } // namespace
 
-DbfWriter::DbfWriter(const QString &path, const QList<DbfField> &fields, QDate lastUpdate)
-    : m_path(path), m_fields(dbfformat::checkedLayout(fields)), m_date(lastUpdate) {
-    m_recordLength = dbfformat::recordLengthOf(m_fields);
-    const QFileInfo target(path);
-    const QString folder = target.absolutePath();
-    const QByteArray targetName = QFile::encodeName(path);
-    removeStaleTemporaries(folder, target.fileName());
-    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        m_temp = folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".kvt-") +
-                 QString::number(QRandomGenerator::global()->generate(), 16);
-        m_fd = ::open(QFile::encodeName(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd < 0 && errno != EEXIST)
-            break;
+void removeAbandonedTemporaries(const QString &path) {
+    const QFileInfo target(platform::replacementTarget(path));
+    const QString prefix = temporaryPrefix(target.fileName());
+    const QFileInfoList found =
+        QDir(target.absolutePath())
+            .entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &fi : found) {
+        if (!fi.fileName().startsWith(prefix))
+            continue;
+        // Its writer holds an exclusive lock on it from creation to rename: a
+        // file we can lock has no writer any more.
+        const QByteArray native = QFile::encodeName(fi.filePath());
+        const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (FileLock::lockFd(fd, FileLock::Mode::Shared, 0))
+            ::unlink(native.constData());
+        ::close(fd);
     }
-    if (m_fd < 0)
-        throw Error(
-            QStringLiteral("Nu pot crea tabela %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    struct stat st {};
-    if (::stat(targetName.constData(), &st) == 0) // a replaced table keeps its permissions
-        ::fchmod(m_fd, st.st_mode & 07777);
+}
+
+DbfWriter::DbfWriter(const QString &path, const QList<DbfField> &fields, QDate lastUpdate)
+    : m_path(platform::replacementTarget(path)), m_fields(dbfformat::checkedLayout(fields)), m_date(lastUpdate) {
+    m_recordLength = dbfformat::recordLengthOf(m_fields);
+    openTemporary();
     const QByteArray header = dbfformat::buildHeader(m_fields, 0, m_date);
     m_headerLength = int(header.size());
     m_buffer.reserve(kBufferSize + m_recordLength);
     m_buffer.append(header);
+}
+
+DbfWriter::DbfWriter(const QString &path, const DbfTable &source)
+    : m_path(platform::replacementTarget(path)), m_fields(source.fields()), m_date(QDate::currentDate()) {
+    m_recordLength = source.recordLength();
+    const QByteArray header = source.rawHeader();
+    openTemporary();
+    m_headerLength = int(header.size());
+    m_buffer.reserve(kBufferSize + m_recordLength);
+    m_buffer.append(header);
+}
+
+void DbfWriter::openTemporary() {
+    const QFileInfo target(m_path);
+    const QString folder = target.absolutePath();
+    removeAbandonedTemporaries(m_path);
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        m_temp = folder + u'/' + temporaryPrefix(target.fileName()) +
+                 QString::number(QRandomGenerator::global()->generate(), 16);
+        const QByteArray native = QFile::encodeName(m_temp);
+        m_fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd < 0 && errno != EEXIST)
+            break;
+        if (m_fd < 0)
+            continue;
+        // Locked for as long as it is written; then make sure no cleaner took
+        // it away between its creation and the lock.
+        struct stat mine {
+        }, named{};
+        if (!FileLock::lockFd(m_fd, FileLock::Mode::Exclusive, 0) || ::fstat(m_fd, &mine) != 0 ||
+            ::stat(native.constData(), &named) != 0 || mine.st_ino != named.st_ino || mine.st_dev != named.st_dev) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    if (m_fd < 0)
+        throw Error(
+            QStringLiteral("Nu pot crea tabela %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_path).constData(), &st) == 0) // a replaced table keeps its permissions
+        ::fchmod(m_fd, st.st_mode & 07777);
 }
 
 DbfWriter::~DbfWriter() {
@@ -148,25 +178,24 @@ void DbfWriter::addRaw(const char *record) {
 void DbfWriter::commit() {
     m_buffer.append(dbfformat::kEndOfFile);
     flushBuffer();
-    const QByteArray first = dbfformat::buildHeader(m_fields, m_count, m_date).left(dbfformat::kMainHeaderSize);
-    if (!pwriteAll(m_fd, first.constData(), first.size(), 0))
+    char first[8] = {}; // header bytes 1..7: date and record count
+    dbfformat::putHeaderDate(first, m_date);
+    dbfformat::putLe32(first + 4, m_count);
+    if (!pwriteAll(m_fd, first + 1, 7, 1))
         fail(QStringLiteral("antet"), errno);
     if (::fsync(m_fd) != 0)
         fail(QStringLiteral("sincronizare"), errno);
-    if (::close(m_fd) != 0) {
+    // Renamed while still open and locked, so no cleaner mistakes it for a
+    // killed writer's file in between.
+    try {
+        platform::renameOver(m_temp, m_path);
+    } catch (...) {
+        ::close(m_fd);
         m_fd = -1;
-        const int e = errno;
-        ::unlink(QFile::encodeName(m_temp).constData());
-        throw Error(QStringLiteral("Nu pot scrie tabela %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(e))));
+        throw;
     }
+    ::close(m_fd);
     m_fd = -1;
-    if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData()) != 0) {
-        const int e = errno;
-        ::unlink(QFile::encodeName(m_temp).constData());
-        throw Error(
-            QStringLiteral("Nu pot inlocui tabela %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(e))));
-    }
-    syncFolder(QFileInfo(m_path).absolutePath());
 }
 
 } // namespace kvt::store

@@ -44,6 +44,7 @@ struct Database::Impl {
     TableCache cache{db};
     int lockTimeoutMs = 10000;
     int packTimeoutMs = 1000;
+    bool flushToDisk = true;
     QString baseFolder;
     quint64 statements = 0;
 
@@ -114,13 +115,13 @@ struct Database::Impl {
             break;
         }
         case sql::StatementKind::Update:
-            outcome.affected = runUpdate(db, cache, *st);
+            outcome.affected = runUpdate(db, cache, *st, flushToDisk);
             break;
         case sql::StatementKind::Delete:
-            outcome.affected = runDelete(db, cache, *st);
+            outcome.affected = runDelete(db, cache, *st, flushToDisk);
             break;
         case sql::StatementKind::Insert:
-            outcome.affected = runInsert(db, cache, *st);
+            outcome.affected = runInsert(db, cache, *st, flushToDisk);
             break;
         case sql::StatementKind::Alter:
             runAlter(cache, *st);
@@ -189,6 +190,7 @@ void Database::pack(const QString &path) {
 void Database::forget(const QString &path) { d->cache.forget(d->tablePath(path)); }
 void Database::setLockTimeout(int ms) { d->lockTimeoutMs = ms; }
 void Database::setPackTimeout(int ms) { d->packTimeoutMs = ms; }
+void Database::setFlushToDisk(bool flush) { d->flushToDisk = flush; }
 void Database::setBaseFolder(const QString &folder) { d->baseFolder = folder; }
 
 bool isSelectStatement(const QStringList &lines) {

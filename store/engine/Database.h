@@ -10,7 +10,10 @@
 //
 // Tables are named by their full path in double quotes (found without regard
 // to letter case). Each statement locks the files it touches (shared to read,
-// exclusive to write, in path order), so it is atomic for other processes.
+// exclusive to write, in path order), so it is atomic for other processes, and
+// keeps the original bytes it changes in a rollback journal beside the table
+// until it is complete, so a statement killed half-way is undone by the next
+// one that locks the table (see RollbackJournal).
 // Errors are kvt::Error carrying the reason, the offending line and the
 // statement text; when a statement fails nothing of it has been written.
 //
@@ -66,6 +69,11 @@ public:
     // and pack for the exclusive one (default 1 s).
     void setLockTimeout(int ms);
     void setPackTimeout(int ms);
+    // Whether UPDATE, DELETE and INSERT flush their rollback journal and the
+    // table to disk (default on): with it a statement is all or nothing also
+    // across a power cut; without it only across a killed program (the
+    // benchmarks measure what the flushes cost).
+    void setFlushToDisk(bool flush);
     // Relative table paths are read against this folder (default: the current one).
     void setBaseFolder(const QString &folder);
 

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "store/dbf/DbfFile.h"
+#include "store/dbf/DbfFormat.h"
 #include "store/dbf/DbfWriter.h"
 #include "store/engine/TableCache.h"
 #include "store/engine/TableLock.h"
@@ -44,22 +45,26 @@ void runAlter(TableCache &cache, const sql::Statement &st) {
         }
     }
 
-    // Record by record, as bytes: a kept field's bytes move over unchanged and
-    // an added field starts blank, so the table is written once without
-    // decoding a value (and a value the codec would read as blank stays as it was).
-    DbfWriter writer(resolvePathCaseInsensitive(path), fields);
-    const QList<DbfField> &placed = writer.fields();
-    QByteArray record(writer.recordLength(), ' ');
+    // Kept fields move as their bytes, exactly as they are on disk; added
+    // fields start blank. Deleted records stay deleted.
+    DbfWriter out(path, fields);
+    QList<QVariant> blanks;
+    for (const DbfField &f : out.fields())
+        blanks.append(f.type == 'C' ? QVariant(QString()) : QVariant());
+    QByteArray blank(out.recordLength(), ' ');
+    dbfformat::encodeRecord(out.fields(), blanks, false, blank.data(), out.recordLength());
+    const QList<DbfField> &laid = out.fields();
+    QByteArray record(out.recordLength(), ' ');
     file.forEachRaw([&](int, const char *raw) {
-        record.fill(' ');
-        record[0] = raw[0]; // the deletion flag: deleted records stay deleted
-        for (qsizetype i = 0; i < placed.size(); ++i)
+        std::memcpy(record.data(), blank.constData(), size_t(record.size()));
+        record[0] = raw[0];
+        for (qsizetype i = 0; i < laid.size(); ++i)
             if (source[i] >= 0)
-                std::memcpy(record.data() + 1 + placed[i].offset, raw + 1 + old[source[i]].offset,
-                            size_t(old[source[i]].length));
-        writer.addRaw(record.constData());
+                std::memcpy(record.data() + 1 + laid[i].offset, raw + 1 + old[source[i]].offset,
+                            size_t(laid[i].length));
+        out.addRaw(record.constData());
     });
-    writer.commit();
+    out.commit();
     cache.forget(path);
 }
 
@@ -71,9 +76,14 @@ void packTable(TableCache &cache, const QString &path, int waitMs) {
     file.forEachRaw([&](int, const char *raw) { anyDeleted = anyDeleted || raw[0] == '*'; });
     if (!anyDeleted) // nothing to remove: the file stays as it is
         return;
-    const QList<DbfRecord> records = file.readAll(false);
-    QList<DbfField> fields = file.fields();
-    DbfTable::rewrite(resolved, fields, records);
+    // The records move as their bytes and the header stays as it was (its
+    // version, language driver and any padding), only the count and date new.
+    DbfWriter out(resolved, file);
+    file.forEachRaw([&](int, const char *raw) {
+        if (raw[0] != '*')
+            out.addRaw(raw);
+    });
+    out.commit();
     cache.forget(resolved);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Statements and operations that write a whole new table file (a temporary
 // file renamed over the old one, so a crash leaves the old or the new table):
-// CREATE TABLE, ALTER TABLE with several ADD/DROP, and pack.
+// CREATE TABLE, ALTER TABLE with several ADD/DROP, and pack. Records move as
+// their bytes: a field kept is copied byte for byte, whatever it holds.
 #include "store/sql/SqlAst.h"
 
 namespace kvt::store {

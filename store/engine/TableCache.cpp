@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "store/dbf/DbfFile.h"
+#include "store/dbf/DbfWriter.h"
 #include "store/engine/RecordBinder.h"
 #include "store/engine/SqliteConnection.h"
 #include "store/sql/SqlToSqlite.h"
@@ -80,6 +81,7 @@ const sql::TableInfo &TableCache::table(const QString &path) {
 TableCache::Entry &TableCache::load(const QString &path, Entry *old) {
     if (old)
         changing(path);
+    removeAbandonedTemporaries(path); // left by packs or ALTERs that were killed
     DbfTable file = DbfTable::open(path, false);
     const QList<DbfField> &fields = file.fields();
 
@@ -175,31 +177,6 @@ void TableCache::updateRows(const QString &path, const QList<int> &recnos, const
         bindRow(stmt, recnos[i], rows[i]);
         stmt.step();
         stmt.reset();
-    }
-}
-
-void TableCache::updateRecords(const QString &path, const QList<int> &recnos, const QByteArray &records) {
-    Entry &e = *m_entries.value(path);
-    if (e.updateSql.isEmpty() || recnos.isEmpty())
-        return;
-    const qsizetype length = records.size() / recnos.size();
-    changing(path);
-    SqliteStatement stmt = m_db.prepare(e.updateSql);
-    RecordBinder binder(e.info.fields);
-    m_db.exec(QStringLiteral("BEGIN"));
-    try {
-        for (qsizetype i = 0; i < recnos.size(); ++i) {
-            stmt.bindInt(1, recnos[i]);
-            binder.bind(stmt, records.constData() + i * length, 2);
-            stmt.step();
-            stmt.resetKeepBindings();
-        }
-        m_db.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        // the copy no longer matches the file: made again at the next use
-        m_db.exec(QStringLiteral("ROLLBACK"));
-        forget(path);
-        throw;
     }
 }
 

@@ -48,8 +48,6 @@ public:
     // The same from the appended records' bytes (DbfTable::encode, back to back),
     // read exactly as a copy of the file reads them.
     void insertRecords(const QString &path, int firstRecno, const QByteArray &records);
-    // The records an UPDATE wrote, from their bytes (one per recno, back to back).
-    void updateRecords(const QString &path, const QList<int> &recnos, const QByteArray &records);
     // Records the stamp of our own write.
     void restamp(const QString &path);
 

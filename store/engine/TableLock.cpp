@@ -1,6 +1,7 @@
 #include "store/engine/TableLock.h"
 
 #include "platform/Error.h"
+#include "store/dbf/RollbackJournal.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -60,7 +61,18 @@ TableLock TableLock::acquire(const QString &path, FileLock::Mode mode, int timeo
             held.st_ino == named.st_ino) {
             TableLock lock;
             lock.m_fd = fd;
-            return lock;
+            if (!RollbackJournal::exists(path))
+                return lock;
+            // A journal while we hold a lock: its writer is gone (a writer keeps
+            // the exclusive lock until its journal is removed). Play it back
+            // under the exclusive lock before anyone reads the table.
+            if (exclusive) {
+                RollbackJournal::recover(path, fd);
+                return lock;
+            }
+            lock.release();
+            acquire(path, FileLock::Mode::Exclusive, qMax<int>(0, timeoutMs - int(timer.elapsed())));
+            continue; // and take the shared lock again
         }
         ::close(fd);
         if (timer.elapsed() > timeoutMs)

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "store/dbf/DbfFile.h"
 #include "store/dbf/DbfFormat.h"
+#include "store/dbf/DbfWriter.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -233,17 +234,20 @@ TEST_F(DbfCodec, RewriteReplacesTheTableAndOldHandlesNotice) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("T.DBF")});
 }
 
-TEST_F(DbfCodec, StrayTemporariesOfKilledWritersAreRemovedLater) {
-    const QString stale = path(QStringLiteral(".T.DBF.kvt-dead")), fresh = path(QStringLiteral(".T.DBF.kvt-busy"));
-    writeBytes(stale, "half");
-    writeBytes(fresh, "half");
-    QFile f(stale);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-7200), QFileDevice::FileModificationTime));
-    f.close();
+TEST_F(DbfCodec, TemporariesOfKilledWritersAreRemovedAtOnceThoseInUseKept) {
+    // A writer holds a lock on its temporary file until it renames it; a killed
+    // writer's file is unlocked, however young it is.
+    const QString dead = path(QStringLiteral(".T.DBF.kvt-dead")), busy = path(QStringLiteral(".T.DBF.kvt-busy"));
+    writeBytes(dead, "half");
+    writeBytes(busy, "half");
+    const kvt::FileLock writer = kvt::FileLock::acquire(busy, kvt::FileLock::Mode::Exclusive, 0);
     DbfTable::create(path(), {charField("A", 1)});
-    EXPECT_FALSE(QFile::exists(stale));
-    EXPECT_TRUE(QFile::exists(fresh)); // may belong to a writer still at work
+    EXPECT_FALSE(QFile::exists(dead));
+    EXPECT_TRUE(QFile::exists(busy)); // belongs to a writer still at work
+    writeBytes(dead, "half");
+    removeAbandonedTemporaries(path()); // what every first use of the table by the engine does
+    EXPECT_FALSE(QFile::exists(dead));
+    EXPECT_TRUE(QFile::exists(busy));
 }
 
 TEST_F(DbfCodec, LayoutsThatCannotBeWrittenAreRefused) {
