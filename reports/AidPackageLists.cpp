@@ -92,25 +92,26 @@ QString aidPackageList(AidPackageList which, const VoucherListChoice &choice, co
     ReportWorkFile second(QStringLiteral("POAD"), QStringLiteral(".dbf"));
     const QString t1 = quoted(first.path()), t2 = quoted(second.path());
     const QString start = year2020 ? QStringLiteral("DATASTART CHAR(10), ") : QString();
-    db.execute({QStringLiteral("CREATE TABLE ") + t1,
-                QStringLiteral("(IDCERERE DECIMAL(10,0), NUMET CHAR(32), NUME CHAR(65), CNP CHAR(13), ADRESA CHAR(200), "
-                               "CATEG CHAR(100), RUDACOD DECIMAL(6,0), DATADEC CHAR(10), ") +
-                    start + QStringLiteral("NRDEC CHAR(12))")});
+    db.execute(
+        {QStringLiteral("CREATE TABLE ") + t1,
+         QStringLiteral("(IDCERERE DECIMAL(10,0), NUMET CHAR(32), NUME CHAR(65), CNP CHAR(13), ADRESA CHAR(200), "
+                        "CATEG CHAR(100), RUDACOD DECIMAL(6,0), DATADEC CHAR(10), ") +
+             start + QStringLiteral("NRDEC CHAR(12))")});
     db.execute({QStringLiteral("CREATE TABLE ") + t2,
                 QStringLiteral("(NRCR CHAR(6), NUME CHAR(65), CNP CHAR(13), ADRESA CHAR(200), CATEG CHAR(100), "
                                "DATADEC CHAR(10), ") +
                     start + QStringLiteral("NRDEC CHAR(12))")});
 
     // The members of the chosen families, one row per distinct member.
-    QStringList members{
-        QStringLiteral("SELECT A.LOCALIT, A.STRADA, A.STRNR, A.BLOC, A.SCARA, A.ETAJ,"),
-        QStringLiteral("A.APT, A.NUME AS NUMET, B.IDCERERE, B.NUME, B.CNPDATA, B.RUDACOD"),
-        QStringLiteral("FROM ") + caseTable(options.dataFolder, "Cereri.dbf") + QStringLiteral(" A"),
-        QStringLiteral("LEFT JOIN ") + quoted(latest.path()) + QStringLiteral(" C ON A.IDCERERE=C.IDCERERE"),
-        QStringLiteral("JOIN ") + caseTable(options.dataFolder, "Oameni.dbf") +
-            QStringLiteral(" B ON C.IDANCHET=B.IDANCHET"),
-        // An empty mark is no suspension.
-        QStringLiteral("WHERE A.STARE=\"ACTIVA\" AND ((B.SUSPENDAT<>\"X\") OR (B.SUSPENDAT IS NULL))")};
+    QStringList members{QStringLiteral("SELECT A.LOCALIT, A.STRADA, A.STRNR, A.BLOC, A.SCARA, A.ETAJ,"),
+                        QStringLiteral("A.APT, A.NUME AS NUMET, B.IDCERERE, B.NUME, B.CNPDATA, B.RUDACOD"),
+                        QStringLiteral("FROM ") + caseTable(options.dataFolder, "Cereri.dbf") + QStringLiteral(" A"),
+                        QStringLiteral("LEFT JOIN ") + quoted(latest.path()) +
+                            QStringLiteral(" C ON A.IDCERERE=C.IDCERERE"),
+                        QStringLiteral("JOIN ") + caseTable(options.dataFolder, "Oameni.dbf") +
+                            QStringLiteral(" B ON C.IDANCHET=B.IDANCHET"),
+                        // An empty mark is no suspension.
+                        QStringLiteral("WHERE A.STARE=\"ACTIVA\" AND ((B.SUSPENDAT<>\"X\") OR (B.SUSPENDAT IS NULL))")};
     if (choice.who == VoucherListChoice::WithoutVmg)
         members << QStringLiteral("AND ((A.L416=\"\") OR (A.L416 IS NULL))");
     else if (choice.who == VoucherListChoice::OnlyVmg)
@@ -123,10 +124,10 @@ QString aidPackageList(AidPackageList which, const VoucherListChoice &choice, co
     const store::ResultSet rows = db.select(members);
 
     // The first establishment decision of every application.
-    const store::ResultSet decisions =
-        db.select({QStringLiteral("SELECT IDCERERE, DATADEC, NRDEC"),
-                   QStringLiteral("FROM ") + caseTable(options.dataFolder, "Decizii.dbf"),
-                   QStringLiteral("WHERE TIPDEC=\"stabilirea alocatiei\""), QStringLiteral("ORDER BY IDCERERE, DATADEC")});
+    const store::ResultSet decisions = db.select(
+        {QStringLiteral("SELECT IDCERERE, DATADEC, NRDEC"),
+         QStringLiteral("FROM ") + caseTable(options.dataFolder, "Decizii.dbf"),
+         QStringLiteral("WHERE TIPDEC=\"stabilirea alocatiei\""), QStringLiteral("ORDER BY IDCERERE, DATADEC")});
     QHash<qint64, int> establishment;
     for (int r = decisions.rowCount() - 1; r >= 0; --r)
         establishment.insert(integer(decisions.value(r, 0)), r); // the earliest wins
@@ -141,8 +142,9 @@ QString aidPackageList(AidPackageList which, const VoucherListChoice &choice, co
     for (int r = 0; r < rows.rowCount(); ++r) {
         const qint64 id = integer(rows.value(r, rows.columnIndex(QStringLiteral("IDCERERE"))));
         const QString cnp = text(r, "CNPDATA");
-        const QString address = cases::addressLine({text(r, "LOCALIT"), text(r, "STRADA"), text(r, "STRNR"),
-                                                    text(r, "BLOC"), text(r, "SCARA"), text(r, "ETAJ"), text(r, "APT")});
+        const QString address =
+            cases::addressLine({text(r, "LOCALIT"), text(r, "STRADA"), text(r, "STRNR"), text(r, "BLOC"),
+                                text(r, "SCARA"), text(r, "ETAJ"), text(r, "APT")});
         QString datadec, datastart, nrdec;
         const auto found = establishment.constFind(id);
         if (found != establishment.constEnd()) {

@@ -40,8 +40,9 @@ void WorkTableRows::add(const QStringList &values) {
 void WorkTableRows::flush() {
     if (m_rows.isEmpty())
         return;
-    store::Database::shared().execute({QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + m_fields + u')',
-                                       QStringLiteral("VALUES ") + m_rows.join(QStringLiteral(",\n"))});
+    store::Database::shared().execute(
+        {QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + m_fields + u')',
+         QStringLiteral("VALUES ") + m_rows.join(QStringLiteral(",\n"))});
     m_rows.clear();
 }
 

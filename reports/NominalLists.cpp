@@ -79,7 +79,8 @@ bool suspended(const QString &mark) { return mark.trimmed().compare(QStringLiter
 // The latest inquiry of every application by number, as a work table "AncT".
 void fillLatestInquiryByNumber(const QString &table, const NominalListOptions &options) {
     store::Database &db = store::Database::shared();
-    db.execute({QStringLiteral("CREATE TABLE ") + table, QStringLiteral("(IDCERERE DECIMAL(10,0), IDANCHET DECIMAL(10,0))")});
+    db.execute(
+        {QStringLiteral("CREATE TABLE ") + table, QStringLiteral("(IDCERERE DECIMAL(10,0), IDANCHET DECIMAL(10,0))")});
     db.execute({QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (IDCERERE, IDANCHET)"),
                 QStringLiteral("SELECT IDCERERE, MAX(IDANCHET) AS IDANCHET"),
                 QStringLiteral("FROM ") + caseTable(options.dataFolder, "Anchete.dbf"),
@@ -148,11 +149,12 @@ QString decisionBorderou(const BorderouChoice &choice, const NominalListOptions 
     db.execute({QStringLiteral("CREATE TABLE ") + work,
                 QStringLiteral("(NUME CHAR(32), CNP CHAR(13), LOCALIT CHAR(32), NRCOPII DECIMAL(6,0), SUMA "
                                "DECIMAL(6,0), SUMA2 DECIMAL(6,0), TIPDEC CHAR(50))")});
-    db.execute({QStringLiteral("INSERT INTO ") + work + QStringLiteral(" (NUME, CNP, LOCALIT, NRCOPII, SUMA, SUMA2, TIPDEC)"),
-                QStringLiteral("SELECT C.NUME, C.CNP, C.LOCALIT, D.NRCOPII, D.SUMA, D.SUMA2, D.TIPDEC"),
-                QStringLiteral("FROM ") + caseTable(options.dataFolder, "Decizii.dbf") + QStringLiteral(" D, ") +
-                    caseTable(options.dataFolder, "Cereri.dbf") + QStringLiteral(" C"),
-                QStringLiteral("WHERE D.IDCERERE=C.IDCERERE AND ") + borderouCondition(choice)});
+    db.execute(
+        {QStringLiteral("INSERT INTO ") + work + QStringLiteral(" (NUME, CNP, LOCALIT, NRCOPII, SUMA, SUMA2, TIPDEC)"),
+         QStringLiteral("SELECT C.NUME, C.CNP, C.LOCALIT, D.NRCOPII, D.SUMA, D.SUMA2, D.TIPDEC"),
+         QStringLiteral("FROM ") + caseTable(options.dataFolder, "Decizii.dbf") + QStringLiteral(" D, ") +
+             caseTable(options.dataFolder, "Cereri.dbf") + QStringLiteral(" C"),
+         QStringLiteral("WHERE D.IDCERERE=C.IDCERERE AND ") + borderouCondition(choice)});
     // A modification is listed with its new amount.
     db.execute({QStringLiteral("UPDATE ") + work + QStringLiteral(" SET SUMA=SUMA2"),
                 QStringLiteral("WHERE TIPDEC=\"modificarea alocatiei\"")});
@@ -172,18 +174,17 @@ QString decisionBorderou(const BorderouChoice &choice, const NominalListOptions 
 
 QString beneficiaryList(const NominalListOptions &options) {
     store::Database &db = store::Database::shared();
-    const store::ResultSet latest =
-        db.select({QStringLiteral("SELECT IDCERERE, MAX(IDANCHET) AS IDANCHET"),
-                   QStringLiteral("FROM ") + caseTable(options.dataFolder, "Anchete.dbf"), QStringLiteral("GROUP BY IDCERERE")});
-    const store::ResultSet applications =
-        db.select({QStringLiteral("SELECT IDCERERE, NUME, CNP"),
-                   QStringLiteral("FROM ") + caseTable(options.dataFolder, "Cereri.dbf"),
-                   QStringLiteral("WHERE (STARE=\"ACTIVA\" OR STARE=\"SUSPENDATA\")"), QStringLiteral("ORDER BY NUME")});
-    const store::ResultSet members =
-        db.select({QStringLiteral("SELECT IDANCHET, RUDACOD, NUME, CNPDATA, SUSPENDAT"),
-                   QStringLiteral("FROM ") + caseTable(options.dataFolder, "Oameni.dbf"),
-                   QStringLiteral("WHERE (SUSPENDAT<>\"X\") OR (SUSPENDAT IS NULL)"),
-                   QStringLiteral("ORDER BY IDANCHET, RUDACOD")});
+    const store::ResultSet latest = db.select({QStringLiteral("SELECT IDCERERE, MAX(IDANCHET) AS IDANCHET"),
+                                               QStringLiteral("FROM ") + caseTable(options.dataFolder, "Anchete.dbf"),
+                                               QStringLiteral("GROUP BY IDCERERE")});
+    const store::ResultSet applications = db.select(
+        {QStringLiteral("SELECT IDCERERE, NUME, CNP"),
+         QStringLiteral("FROM ") + caseTable(options.dataFolder, "Cereri.dbf"),
+         QStringLiteral("WHERE (STARE=\"ACTIVA\" OR STARE=\"SUSPENDATA\")"), QStringLiteral("ORDER BY NUME")});
+    const store::ResultSet members = db.select({QStringLiteral("SELECT IDANCHET, RUDACOD, NUME, CNPDATA, SUSPENDAT"),
+                                                QStringLiteral("FROM ") + caseTable(options.dataFolder, "Oameni.dbf"),
+                                                QStringLiteral("WHERE (SUSPENDAT<>\"X\") OR (SUSPENDAT IS NULL)"),
+                                                QStringLiteral("ORDER BY IDANCHET, RUDACOD")});
 
     const Columns l{latest};
     QHash<qint64, qint64> inquiryOf;
@@ -270,7 +271,8 @@ QString birthDateList(const Period &birthDates, const NominalListOptions &option
     ReportWorkFile copy(QStringLiteral("Lista18"), QStringLiteral(".xls"));
     TExportXLSModel &model = exportXLSModel();
     openShipped(model, copy, QStringLiteral("Lista18"));
-    model.ReplaceText(QStringLiteral("#TITLU"), QStringLiteral("CU PERSOANELE BENEFICIARE DE AJUTOR DE SUSTINERE A FAMILIEI"));
+    model.ReplaceText(QStringLiteral("#TITLU"),
+                      QStringLiteral("CU PERSOANELE BENEFICIARE DE AJUTOR DE SUSTINERE A FAMILIEI"));
     model.ReplaceText(QStringLiteral("[DATA]"), QStringLiteral("nascute in perioada ") +
                                                     store::dateText(birthDates.start) + QStringLiteral(" - ") +
                                                     store::dateText(birthDates.end));
@@ -307,8 +309,8 @@ QString studentsList(StudentsSelection which, const NominalListOptions &options)
                                "CHAR(80))")});
     db.execute({QStringLiteral("INSERT INTO ") + t + QStringLiteral(" (IDANCHET, TIP, LOCALIT, NUMET, ADRESA)"),
                 QStringLiteral("SELECT M.IDANCHET, C.TIP, C.LOCALIT, C.NUME, M.ADRESA"),
-                QStringLiteral("FROM ") + caseTable(options.dataFolder, "Cereri.dbf") + QStringLiteral(" C JOIN ") +
-                    m + QStringLiteral(" M ON C.IDCERERE=M.IDCERERE"),
+                QStringLiteral("FROM ") + caseTable(options.dataFolder, "Cereri.dbf") + QStringLiteral(" C JOIN ") + m +
+                    QStringLiteral(" M ON C.IDCERERE=M.IDCERERE"),
                 QStringLiteral("WHERE C.STARE=\"ACTIVA\"")});
     progress.step();
 
@@ -334,10 +336,10 @@ QString studentsList(StudentsSelection which, const NominalListOptions &options)
     exporter.OpenModel(copy.path());
     exporter.ReplaceText(QStringLiteral("[JUDET]"), countyLine());
     exporter.ReplaceText(QStringLiteral("[PRIMARIA]"), QStringLiteral("PRIMARIA ") + setting("LOCALITATE"));
-    exporter.ReplaceText(QStringLiteral("[DATA]"), which == StudentsSelection::Turning18
-                                                      ? QStringLiteral("si implinesc 18 ani in anul ") +
-                                                            QString::number(today.year())
-                                                      : onTheDay(today));
+    exporter.ReplaceText(QStringLiteral("[DATA]"),
+                         which == StudentsSelection::Turning18
+                             ? QStringLiteral("si implinesc 18 ani in anul ") + QString::number(today.year())
+                             : onTheDay(today));
     exporter.ReplaceText(QStringLiteral("[REFERENT]"), setting("INTOCMIT"));
     pupils.setFilter(QStringLiteral("TIP<>'monoparentala'"));
     pupils.setFiltered(true);
@@ -351,10 +353,10 @@ QString studentsList(StudentsSelection which, const NominalListOptions &options)
 
 QString tsgCentraliser(const NominalListOptions &options) {
     store::Database &db = store::Database::shared();
-    const store::ResultSet applications = db.select(
-        {QStringLiteral("SELECT IDCERERE, NUME, CNP, TSG, LOCALIT, STRADA, STRNR, BLOC, SCARA, ETAJ, APT"),
-         QStringLiteral("FROM ") + caseTable(options.dataFolder, "Cereri.dbf"),
-         QStringLiteral("WHERE (STARE=\"ACTIVA\" OR STARE=\"SUSPENDATA\") AND TSG>0")});
+    const store::ResultSet applications =
+        db.select({QStringLiteral("SELECT IDCERERE, NUME, CNP, TSG, LOCALIT, STRADA, STRNR, BLOC, SCARA, ETAJ, APT"),
+                   QStringLiteral("FROM ") + caseTable(options.dataFolder, "Cereri.dbf"),
+                   QStringLiteral("WHERE (STARE=\"ACTIVA\" OR STARE=\"SUSPENDATA\") AND TSG>0")});
     const store::ResultSet inquiries =
         db.select({QStringLiteral("SELECT IDCERERE, IDANCHET, TMEMBRI"),
                    QStringLiteral("FROM ") + caseTable(options.dataFolder, "Anchete.dbf"),
@@ -390,8 +392,8 @@ QString tsgCentraliser(const NominalListOptions &options) {
         h.tsg = a.integer(r, 3);
         for (int c = 4; c <= 10; ++c)
             h.address << a.text(r, c);
-        h.adresa = cases::addressLine({h.address[0], h.address[1], h.address[2], h.address[3], h.address[4],
-                                       h.address[5], h.address[6]});
+        h.adresa = cases::addressLine(
+            {h.address[0], h.address[1], h.address[2], h.address[3], h.address[4], h.address[5], h.address[6]});
         const auto found = latestInquiry.constFind(h.idcerere);
         if (found != latestInquiry.constEnd()) {
             h.idanchet = in.integer(*found, 1);
@@ -513,13 +515,13 @@ QString exportAllApplications(const NominalListOptions &options) {
         const QDate date = l.date(r, 1);
         const auto found = decisionOn.constFind({id, date.toJulianDay()});
         if (found == decisionOn.constEnd()) {
-            rows.add({number(0), number(id), quoted(QString()), quotedDate(date), quoted(QString()), number(0),
-                      number(0)});
+            rows.add(
+                {number(0), number(id), quoted(QString()), quotedDate(date), quoted(QString()), number(0), number(0)});
         } else {
             const int x = *found;
             const qint64 suma2 = d.integer(x, 6);
-            rows.add({number(d.integer(x, 0)), number(id), quoted(d.text(x, 2)), quotedDate(date),
-                      quoted(d.text(x, 4)), number(suma2 > 0 ? suma2 : d.integer(x, 5)), number(d.integer(x, 7))});
+            rows.add({number(d.integer(x, 0)), number(id), quoted(d.text(x, 2)), quotedDate(date), quoted(d.text(x, 4)),
+                      number(suma2 > 0 ? suma2 : d.integer(x, 5)), number(d.integer(x, 7))});
         }
         progress.step();
     }

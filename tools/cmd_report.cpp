@@ -239,7 +239,7 @@ int expiryList(const QString &which, const Args &args) {
 }
 
 bool isNominalList(const QString &which) {
-    static const QStringList names{QStringLiteral("borderou"), QStringLiteral("beneficiaries"),
+    static const QStringList names{QStringLiteral("borderou"),  QStringLiteral("beneficiaries"),
                                    QStringLiteral("birthdays"), QStringLiteral("students"),
                                    QStringLiteral("tsg"),       QStringLiteral("export"),
                                    QStringLiteral("poad")};
@@ -249,8 +249,8 @@ bool isNominalList(const QString &which) {
 // The options each list takes besides --data and --out.
 QStringList optionsOf(const QString &which) {
     if (which == QLatin1String("borderou"))
-        return {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--type"), QStringLiteral("--locality"),
-                QStringLiteral("--reason")};
+        return {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--type"),
+                QStringLiteral("--locality"), QStringLiteral("--reason")};
     if (which == QLatin1String("birthdays"))
         return {QStringLiteral("--from"), QStringLiteral("--to")};
     if (which == QLatin1String("students"))
@@ -269,7 +269,8 @@ int nominalList(const QString &which, const Args &args) {
     for (auto it = args.options.cbegin(); it != args.options.cend(); ++it)
         if (!allowed.contains(it.key()))
             return usage();
-    const bool hasPeriod = args.options.contains(QStringLiteral("--from")) || args.options.contains(QStringLiteral("--to"));
+    const bool hasPeriod =
+        args.options.contains(QStringLiteral("--from")) || args.options.contains(QStringLiteral("--to"));
     const reports::Period period{dateOption(args, "--from"), dateOption(args, "--to")};
     if (hasPeriod && (!period.start.isValid() || !period.end.isValid()))
         return usage();
@@ -339,60 +340,57 @@ int nominalList(const QString &which, const Args &args) {
 
 } // namespace
 
-KVTCTL_COMMAND({"report", kReportUsage,
-                "Write the monthly report to the county agency (the folder SUSTINERE_RAPORT under --out with "
-                "Anexa3A.xls, Anexa3.xls, Modificare.xls and Plati.xls; an existing one is replaced only with "
-                "--force), one expiry list, a nominal list (borderou of decisions, beneficiaries, birth dates, pupils, "
-                "TSG, the export of all applications) or an aid-package list (a workbook at --out); print the files "
-                "written. Progress on stderr",
-                [](const QStringList &argv) -> int {
-                    if (argv.isEmpty())
-                        return usage();
-                    const QString which = argv.first();
-                    const QStringList known{QStringLiteral("--data"),  QStringLiteral("--out"),
-                                            QStringLiteral("--from"),  QStringLiteral("--to"),
-                                            QStringLiteral("--month"), QStringLiteral("--date"),
-                                            QStringLiteral("--reason"), QStringLiteral("--type"),
-                                            QStringLiteral("--locality"), QStringLiteral("--select"),
-                                            QStringLiteral("--list"),  QStringLiteral("--vmg")};
-                    const Args args = Args::parse(argv.mid(1), known);
-                    bool unknown = false;
-                    for (auto it = args.options.cbegin(); it != args.options.cend(); ++it)
-                        unknown = unknown || !known.contains(it.key());
-                    const bool monthlyReport = which == QLatin1String("monthly");
-                    const bool list = which == QLatin1String("expired-applications") ||
-                                      which == QLatin1String("expiring-inquiries") ||
-                                      which == QLatin1String("expiring-cards");
-                    if (isNominalList(which)) {
-                        if (!args.positional.isEmpty() || !args.flags.isEmpty() || unknown ||
-                            !args.options.contains(QStringLiteral("--data")))
-                            return usage();
-                        if (!applyDataOption(args)) {
-                            err(QStringLiteral("kvtctl report: %1 is not a folder\n")
-                                    .arg(args.options.value(QStringLiteral("--data"))));
-                            return Usage;
-                        }
-                        return nominalList(which, args);
-                    }
-                    const bool badFlags = !(args.flags.isEmpty() ||
-                                            (monthlyReport && args.flags == QStringList{QStringLiteral("--force")}));
-                    if ((!monthlyReport && !list) || !args.positional.isEmpty() || badFlags || unknown ||
-                        !args.options.contains(QStringLiteral("--data")))
-                        return usage();
-                    if (!applyDataOption(args)) {
-                        err(QStringLiteral("kvtctl report: %1 is not a folder\n")
-                                .arg(args.options.value(QStringLiteral("--data"))));
-                        return Usage;
-                    }
-                    if (monthlyReport) {
-                        if (args.options.contains(QStringLiteral("--date")) ||
-                            args.options.contains(QStringLiteral("--reason")))
-                            return usage();
-                        return monthly(args);
-                    }
-                    if (args.options.contains(QStringLiteral("--month")))
-                        return usage();
-                    return expiryList(which, args);
-                }});
+KVTCTL_COMMAND(
+    {"report", kReportUsage,
+     "Write the monthly report to the county agency (the folder SUSTINERE_RAPORT under --out with "
+     "Anexa3A.xls, Anexa3.xls, Modificare.xls and Plati.xls; an existing one is replaced only with "
+     "--force), one expiry list, a nominal list (borderou of decisions, beneficiaries, birth dates, pupils, "
+     "TSG, the export of all applications) or an aid-package list (a workbook at --out); print the files "
+     "written. Progress on stderr",
+     [](const QStringList &argv) -> int {
+         if (argv.isEmpty())
+             return usage();
+         const QString which = argv.first();
+         const QStringList known{QStringLiteral("--data"),   QStringLiteral("--out"),   QStringLiteral("--from"),
+                                 QStringLiteral("--to"),     QStringLiteral("--month"), QStringLiteral("--date"),
+                                 QStringLiteral("--reason"), QStringLiteral("--type"),  QStringLiteral("--locality"),
+                                 QStringLiteral("--select"), QStringLiteral("--list"),  QStringLiteral("--vmg")};
+         const Args args = Args::parse(argv.mid(1), known);
+         bool unknown = false;
+         for (auto it = args.options.cbegin(); it != args.options.cend(); ++it)
+             unknown = unknown || !known.contains(it.key());
+         const bool monthlyReport = which == QLatin1String("monthly");
+         const bool list = which == QLatin1String("expired-applications") ||
+                           which == QLatin1String("expiring-inquiries") || which == QLatin1String("expiring-cards");
+         if (isNominalList(which)) {
+             if (!args.positional.isEmpty() || !args.flags.isEmpty() || unknown ||
+                 !args.options.contains(QStringLiteral("--data")))
+                 return usage();
+             if (!applyDataOption(args)) {
+                 err(QStringLiteral("kvtctl report: %1 is not a folder\n")
+                         .arg(args.options.value(QStringLiteral("--data"))));
+                 return Usage;
+             }
+             return nominalList(which, args);
+         }
+         const bool badFlags =
+             !(args.flags.isEmpty() || (monthlyReport && args.flags == QStringList{QStringLiteral("--force")}));
+         if ((!monthlyReport && !list) || !args.positional.isEmpty() || badFlags || unknown ||
+             !args.options.contains(QStringLiteral("--data")))
+             return usage();
+         if (!applyDataOption(args)) {
+             err(QStringLiteral("kvtctl report: %1 is not a folder\n")
+                     .arg(args.options.value(QStringLiteral("--data"))));
+             return Usage;
+         }
+         if (monthlyReport) {
+             if (args.options.contains(QStringLiteral("--date")) || args.options.contains(QStringLiteral("--reason")))
+                 return usage();
+             return monthly(args);
+         }
+         if (args.options.contains(QStringLiteral("--month")))
+             return usage();
+         return expiryList(which, args);
+     }});
 
 } // namespace kvt::tools

@@ -12,9 +12,9 @@
 #include "reports/forms/ExpiredApplicationsDialog.h"
 #include "reports/forms/ExpiryPeriodDialog.h"
 #include "reports/forms/PeriodDialog.h"
-#include "reports/forms/VoucherListDialog.h"
 #include "reports/forms/ReportForms.h"
 #include "reports/forms/ReportPeriodDialog.h"
+#include "reports/forms/VoucherListDialog.h"
 #include "settings/SettingsForm.h"
 #include "shell/forms/ReportMenu.h"
 

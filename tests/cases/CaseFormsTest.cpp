@@ -142,8 +142,8 @@ TEST_F(CaseFormsTest, TitleClickSortsAndEscCloses) {
 }
 
 TEST_F(CaseFormsTest, ButtonsOfLaterStepsStayDisabledUntilGivenTheirOperation) {
-    const QStringList now{"AddCereB",   "ModiCereB", "DelCereB",   "AddAncheB",  "ModiAncheB", "DelAncheB",
-                          "AddDispB",   "ModiDispB", "DelDispB",   "ListCereB",  "ReferatB",   "AdeverintaB",
+    const QStringList now{"AddCereB",   "ModiCereB", "DelCereB",   "AddAncheB",   "ModiAncheB", "DelAncheB",
+                          "AddDispB",   "ModiDispB", "DelDispB",   "ListCereB",   "ReferatB",   "AdeverintaB",
                           "ListAncheB", "ListDispB", "DispModifB", "FisaCalculB", "ExportXLSB"};
     const QStringList later;
     for (const QString &name : now + later) {

@@ -48,7 +48,7 @@ protected:
         add(Inquiry{2, 1, QDate(2021, 2, 2), 4});
         member(2, 1, 1, "ANTON ION", "1", codeBornOn(QDate(1984, 5, 5), false));      // a man of 40: no letter
         member(2, 1, 2, "ANTON MARIA", "2", codeBornOn(QDate(1984, 5, 6), true));     // a woman of 40: F
-        member(2, 1, 3, "ANTON ELENA", "4", codeBornOn(kToday.addYears(-15), true)); // 15 today: C
+        member(2, 1, 3, "ANTON ELENA", "4", codeBornOn(kToday.addYears(-15), true));  // 15 today: C
         member(2, 1, 4, "ANTON BUNIC", "5", codeBornOn(kToday.addYears(-65), false)); // 65 today: V
         add(Decision{1, 1, "stabilirea alocatiei", QDate(2021, 3, 15), "100", 300});
         add(Decision{2, 1, "stabilirea alocatiei", QDate(2022, 1, 1), "180", 300}); // a later one
@@ -58,8 +58,8 @@ protected:
         brad.l416 = "X";
         add(brad);
         add(Inquiry{3, 2, QDate(2021, 2, 11), 3});
-        member(3, 2, 1, "BRAD ANA", "1", codeBornOn(QDate(1974, 2, 2), true));  // F
-        member(3, 2, 2, "BRAD TOMA", "3", codeBornOn(QDate(1950, 3, 3), false)); // V, empty mark: listed
+        member(3, 2, 1, "BRAD ANA", "1", codeBornOn(QDate(1974, 2, 2), true));       // F
+        member(3, 2, 2, "BRAD TOMA", "3", codeBornOn(QDate(1950, 3, 3), false));     // V, empty mark: listed
         member(3, 2, 3, "BRAD ION", "4", codeBornOn(QDate(2000, 4, 4), false), "X"); // suspended
         add(Decision{4, 2, "stabilirea alocatiei", QDate(2021, 3, 1), "101", 200});
 
@@ -81,7 +81,8 @@ protected:
 
 TEST_F(AidPackageLists, PackagesOnTwoSheetsWithCounts) {
     addFamilies();
-    const QString everyone = aidPackageList(AidPackageList::Packages2020, who(VoucherListChoice::Everyone), to("p.xls"));
+    const QString everyone =
+        aidPackageList(AidPackageList::Packages2020, who(VoucherListChoice::Everyone), to("p.xls"));
     const QString without =
         aidPackageList(AidPackageList::Packages2020, who(VoucherListChoice::WithoutVmg), to("without.xls"));
     VoucherListChoice period = who(VoucherListChoice::Everyone);
@@ -161,8 +162,8 @@ TEST_F(AidPackageLists, Lists2021CarryCouncilAndCounty) {
     const QList<QStringList> sheets = csvOf({food, hygiene});
     const QStringList foodRows = dataRows(sheets[0]);
     ASSERT_EQ(foodRows.size(), 2) << sheets[0].join("\n").toStdString();
-    EXPECT_EQ(foodRows[0], "1,PRIMARIA COMUNEI BOLDUR,TIMIS,BRAD ANA," + codeBornOn(QDate(1974, 2, 2), true) +
-                               ",b,1,01.03.2021");
+    EXPECT_EQ(foodRows[0],
+              "1,PRIMARIA COMUNEI BOLDUR,TIMIS,BRAD ANA," + codeBornOn(QDate(1974, 2, 2), true) + ",b,1,01.03.2021");
     const QStringList hygieneRows = dataRows(sheets[1]);
     EXPECT_EQ(hygieneRows.size(), 7) << sheets[1].join("\n").toStdString();
     for (const QString &row : hygieneRows)
@@ -177,11 +178,11 @@ TEST_F(AidPackageLists, KvtctlWritesTheList) {
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, out + "/p.xls\n");
     EXPECT_TRUE(run.err.contains("Creez Tabelul...")) << run.err.toStdString();
-    const ToolRun reversed = kvtctl({"report", "poad", "--data", data, "--list", "food", "--from", "05.05.2021",
-                                     "--to", "01.01.2021", "--out", out + "/r.xls"});
+    const ToolRun reversed = kvtctl({"report", "poad", "--data", data, "--list", "food", "--from", "05.05.2021", "--to",
+                                     "01.01.2021", "--out", out + "/r.xls"});
     EXPECT_EQ(reversed.code, 2);
-    const ToolRun bad = kvtctl({"report", "poad", "--data", data, "--list", "food", "--vmg", "maybe", "--out",
-                                out + "/r.xls"});
+    const ToolRun bad =
+        kvtctl({"report", "poad", "--data", data, "--list", "food", "--vmg", "maybe", "--out", out + "/r.xls"});
     EXPECT_EQ(bad.code, 2);
     EXPECT_EQ(workFilesLeft(), QStringList());
     EXPECT_EQ(dataRows(csvOf({out + "/p.xls"})[0]).size(), 3);

@@ -37,8 +37,8 @@ TEST(BorderouRules, ConditionAndSubject) {
         EXPECT_EQ(borderouCondition(c.choice), QString::fromUtf8(c.condition));
     EXPECT_EQ(borderouSubject("modificarea"), "cu dispozitiile privind modificarea alocatiei de sustinere a familiei");
     EXPECT_EQ(borderouSubject(QString()), "cu dispozitiile eliberate");
-    EXPECT_EQ(borderouTypes(), (QStringList{" * toate *", "incetarea", "stabilirea", "modificarea", "reluarea",
-                                            "suspendarea"}));
+    EXPECT_EQ(borderouTypes(),
+              (QStringList{" * toate *", "incetarea", "stabilirea", "modificarea", "reluarea", "suspendarea"}));
 }
 
 TEST(AidPackageRules, CategoriesAndStartOfTheRight) {

@@ -117,9 +117,9 @@ TEST_F(NominalLists, BorderouFiltersAndSubtitle) {
     EXPECT_NE(lineWith(sheets[0], "JUDETUL TIMIS"), QString());
     EXPECT_NE(lineWith(sheets[0], "U.A.T. BOLDUR"), QString());
     // All types, by locality and name.
-    EXPECT_EQ(dataRows(sheets[1]), (QStringList{"1,BARBU DAN,1800101123456,BOLDUR,1,200.00",
-                                                "2,ALBU ION,1800101123456,LUGOJ,3,300.00",
-                                                "3,ALBU ION,1800101123456,LUGOJ,3,450.00"}));
+    EXPECT_EQ(dataRows(sheets[1]),
+              (QStringList{"1,BARBU DAN,1800101123456,BOLDUR,1,200.00", "2,ALBU ION,1800101123456,LUGOJ,3,300.00",
+                           "3,ALBU ION,1800101123456,LUGOJ,3,450.00"}));
     EXPECT_NE(lineWith(sheets[1], "cu dispozitiile eliberate"), QString());
     // A reversed period: an empty list, nothing refused.
     EXPECT_EQ(dataRows(sheets[2]), QStringList());
@@ -140,8 +140,8 @@ TEST_F(NominalLists, BeneficiariesAndBirthDates) {
     EXPECT_EQ(dataRows(sheets[0]),
               (QStringList{"1,ALBU ION,1800101123456,ALBU ANA,2820202350002,ALBU DAN,5100505350003",
                            "2,,,,,ALBU EVA,6120606350004", "3,,,,,ALBU RADU,5150707350005",
-                           "4,BARBU DAN,1800101123456,,,BARBU IOANA,6060303350007",
-                           "5,DOBRE MIHAI,1800101123456,,,,", "6,ENE VASILE,1800101123456,,,,"}));
+                           "4,BARBU DAN,1800101123456,,,BARBU IOANA,6060303350007", "5,DOBRE MIHAI,1800101123456,,,,",
+                           "6,ENE VASILE,1800101123456,,,,"}));
     EXPECT_NE(lineWith(sheets[0], "la data de 01.06.2024"), QString());
     EXPECT_NE(lineWith(sheets[0], "POPA"), QString());
     // Birth dates in the period, the suspended child left out.
@@ -197,11 +197,13 @@ TEST_F(NominalLists, TsgCentraliserAndExport) {
     // modification); without a decision the decision columns stay empty.
     const QStringList rows = dataRows(sheets[1]);
     ASSERT_EQ(rows.size(), 5) << sheets[1].join("\n").toStdString();
-    EXPECT_TRUE(rows[0].startsWith("1,21,05.01.2023,\"cu sot, sotie si copii\",ALBU ION,1800101123456,ACTIVA,modificarea "
-                                   "alocatiei,20.03.2024,11,450.00,LUGOJ,MORII,7,A2,"))
+    EXPECT_TRUE(
+        rows[0].startsWith("1,21,05.01.2023,\"cu sot, sotie si copii\",ALBU ION,1800101123456,ACTIVA,modificarea "
+                           "alocatiei,20.03.2024,11,450.00,LUGOJ,MORII,7,A2,"))
         << rows[0].toStdString();
     EXPECT_TRUE(rows[1].contains("BARBU DAN,1800101123456,ACTIVA,incetarea alocatiei,10.03.2024,12,200.00,BOLDUR"));
-    EXPECT_TRUE(rows[2].contains("\"CIOBANU O\"\"NEIL\",1800101123456,INCETATA,stabilirea alocatiei,01.01.2023,5,150.00"));
+    EXPECT_TRUE(
+        rows[2].contains("\"CIOBANU O\"\"NEIL\",1800101123456,INCETATA,stabilirea alocatiei,01.01.2023,5,150.00"));
     EXPECT_TRUE(rows[3].contains("DOBRE MIHAI,1800101123456,ACTIVA,,,,,LUGOJ")) << rows[3].toStdString();
     // TSG 0, no count of children, 0 rooms.
     EXPECT_TRUE(rows[3].endsWith(",,,0,,,,0,,")) << rows[3].toStdString();
@@ -209,16 +211,16 @@ TEST_F(NominalLists, TsgCentraliserAndExport) {
 
 TEST_F(NominalLists, KvtctlWritesTheSameLists) {
     addCases();
-    const ToolRun borderou = kvtctl({"report", "borderou", "--data", data, "--from", "01.03.2024", "--to",
-                                     "31.03.2024", "--type", "modificarea", "--out", out + "/b.xls"});
+    const ToolRun borderou = kvtctl({"report", "borderou", "--data", data, "--from", "01.03.2024", "--to", "31.03.2024",
+                                     "--type", "modificarea", "--out", out + "/b.xls"});
     ASSERT_EQ(borderou.code, 0) << borderou.err.toStdString();
     EXPECT_EQ(borderou.out, out + "/b.xls\n");
     const ToolRun beneficiaries = kvtctl({"report", "beneficiaries", "--data", data, "--out", out + "/l.xls"});
     ASSERT_EQ(beneficiaries.code, 0) << beneficiaries.err.toStdString();
     EXPECT_TRUE(beneficiaries.err.contains("Creez raportul 4/4")) << beneficiaries.err.toStdString();
-    for (const QStringList &more : {QStringList{"birthdays", "--from", "01.01.2010", "--to", "31.12.2012"},
-                                    QStringList{"students", "--select", "18"}, QStringList{"tsg"},
-                                    QStringList{"export"}}) {
+    for (const QStringList &more :
+         {QStringList{"birthdays", "--from", "01.01.2010", "--to", "31.12.2012"},
+          QStringList{"students", "--select", "18"}, QStringList{"tsg"}, QStringList{"export"}}) {
         const ToolRun run = kvtctl(QStringList{"report"} + more + QStringList{"--data", data, "--out", out + "/x.xls"});
         EXPECT_EQ(run.code, 0) << more.join(' ').toStdString() << run.err.toStdString();
     }
@@ -229,8 +231,9 @@ TEST_F(NominalLists, KvtctlWritesTheSameLists) {
 
     // Bad usage is refused.
     for (const QStringList &bad :
-         {QStringList{"borderou", "--out", out + "/y.xls"}, QStringList{"borderou", "--from", "01.03.2024", "--to",
-                                                                        "31.03.2024", "--type", "toate", "--out", out + "/y.xls"},
+         {QStringList{"borderou", "--out", out + "/y.xls"},
+          QStringList{"borderou", "--from", "01.03.2024", "--to", "31.03.2024", "--type", "toate", "--out",
+                      out + "/y.xls"},
           QStringList{"students", "--select", "17", "--out", out + "/y.xls"},
           QStringList{"tsg", "--from", "01.03.2024", "--out", out + "/y.xls"}, QStringList{"export"}}) {
         const ToolRun run = kvtctl(QStringList{"report"} + bad + QStringList{"--data", data});

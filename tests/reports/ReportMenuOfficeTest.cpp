@@ -49,10 +49,10 @@ protected:
         for (const QString &entry : {kExpiredApplicationsMenuEntry, kExpiringInquiriesMenuEntry,
                                      kExpiringCardsMenuEntry, kMonthlyReportMenuEntry, kF2201MenuEntry})
             setReportAction(entry, nullptr);
-        for (const QString &entry : {kBorderouMenuEntry, kBeneficiariesMenuEntry, kBirthDatesMenuEntry,
-                                     kAllStudentsMenuEntry, kStudentsTurning18MenuEntry, kTsgMenuEntry,
-                                     kFood2021MenuEntry, kHygiene2021MenuEntry, kPackages2020MenuEntry,
-                                     kBorderou2020MenuEntry})
+        for (const QString &entry :
+             {kBorderouMenuEntry, kBeneficiariesMenuEntry, kBirthDatesMenuEntry, kAllStudentsMenuEntry,
+              kStudentsTurning18MenuEntry, kTsgMenuEntry, kFood2021MenuEntry, kHygiene2021MenuEntry,
+              kPackages2020MenuEntry, kBorderou2020MenuEntry})
             setReportAction(entry, nullptr);
         reports::destroyReportForms();
         ReportsFolder::TearDown();
@@ -141,7 +141,8 @@ TEST_F(ReportMenuEntries, EveryEntryIsEnabledAndTheBorderouAsksItsChoices) {
     ASSERT_EQ(ui.opened.size(), 1);
     const QStringList lines = csvOf(ui.opened)[0];
     ASSERT_EQ(dataRows(lines).size(), 1) << lines.join("\n").toStdString();
-    EXPECT_TRUE(dataRows(lines)[0].startsWith("1,POPESCU ION,1800101123456,LUGOJ,2,350")) << lines.join("\n").toStdString();
+    EXPECT_TRUE(dataRows(lines)[0].startsWith("1,POPESCU ION,1800101123456,LUGOJ,2,350"))
+        << lines.join("\n").toStdString();
 
     // Cancelled: nothing is made.
     ui.opened.clear();

@@ -103,13 +103,13 @@ protected:
     QString table(const char *name) const { return quoted(data + u'/' + QLatin1StringView(name)); }
 
     void add(const Application &a) {
-        db().execute({"INSERT INTO " + table("Cereri.dbf"),
-                      "(IDCERERE, CERENR, CEREDATA, NUME, STARE, TIP, CNP, STRADA, STRNR, LOCALIT, L416, TSG, BLOC, APT)",
-                      QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14)")
-                          .arg(QString::number(a.id), quoted(a.cerenr), quotedDate(a.ceredata), quoted(a.nume),
-                               quoted(a.stare), quoted(a.tip), quoted(a.cnp), quoted(a.strada), quoted(a.strnr))
-                          .arg(quoted(a.localit), quoted(a.l416), QString::number(a.tsg), quoted(a.bloc),
-                               quoted(a.apt))});
+        db().execute(
+            {"INSERT INTO " + table("Cereri.dbf"),
+             "(IDCERERE, CERENR, CEREDATA, NUME, STARE, TIP, CNP, STRADA, STRNR, LOCALIT, L416, TSG, BLOC, APT)",
+             QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14)")
+                 .arg(QString::number(a.id), quoted(a.cerenr), quotedDate(a.ceredata), quoted(a.nume), quoted(a.stare),
+                      quoted(a.tip), quoted(a.cnp), quoted(a.strada), quoted(a.strnr))
+                 .arg(quoted(a.localit), quoted(a.l416), QString::number(a.tsg), quoted(a.bloc), quoted(a.apt))});
     }
     void add(const Inquiry &i) {
         db().execute({"INSERT INTO " + table("Anchete.dbf"), "(IDANCHET, IDCERERE, LADATA, TMEMBRI, EXPIRA, MOTIV)",
@@ -118,19 +118,21 @@ protected:
                                QString::number(i.tmembri), quotedDate(i.expira), quoted(i.motiv))});
     }
     void add(const Member &m) {
-        db().execute({"INSERT INTO " + table("Oameni.dbf"),
-                      "(IDANCHET, IDCERERE, NRCRT, NUME, CUANTUMV, CUANTUMA, CISERIA, CINR, CIDATAEXP, RUDACOD, "
-                      "CNPDATA, SUSPENDAT, TSG, OCUPCOD, DATAN, GRADINITA, CLASA)",
-                      QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, %15, %16, %17)")
-                          .arg(QString::number(m.idanchet), QString::number(m.idcerere), QString::number(m.nrcrt),
-                               quoted(m.nume), QString::number(m.cuantumv), QString::number(m.cuantuma),
-                               quoted(m.ciseria), quoted(m.cinr), quotedDate(m.cidataexp))
-                          .arg(quoted(m.rudacod), quoted(m.cnpdata), quoted(m.suspendat), quoted(m.tsg),
-                               quoted(m.ocupcod), quotedDate(m.datan), quoted(m.gradinita), quoted(m.clasa))});
+        db().execute(
+            {"INSERT INTO " + table("Oameni.dbf"),
+             "(IDANCHET, IDCERERE, NRCRT, NUME, CUANTUMV, CUANTUMA, CISERIA, CINR, CIDATAEXP, RUDACOD, "
+             "CNPDATA, SUSPENDAT, TSG, OCUPCOD, DATAN, GRADINITA, CLASA)",
+             QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, %15, %16, %17)")
+                 .arg(QString::number(m.idanchet), QString::number(m.idcerere), QString::number(m.nrcrt),
+                      quoted(m.nume), QString::number(m.cuantumv), QString::number(m.cuantuma), quoted(m.ciseria),
+                      quoted(m.cinr), quotedDate(m.cidataexp))
+                 .arg(quoted(m.rudacod), quoted(m.cnpdata), quoted(m.suspendat), quoted(m.tsg), quoted(m.ocupcod),
+                      quotedDate(m.datan), quoted(m.gradinita), quoted(m.clasa))});
     }
     void add(const Decision &d) {
         db().execute(
-            {"INSERT INTO " + table("Decizii.dbf"), "(IDDEC, IDCERERE, TIPDEC, DATADEC, NRDEC, SUMA, SUMA2, NRCOPII, MOTIV)",
+            {"INSERT INTO " + table("Decizii.dbf"),
+             "(IDDEC, IDCERERE, TIPDEC, DATADEC, NRDEC, SUMA, SUMA2, NRCOPII, MOTIV)",
              QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
                  .arg(QString::number(d.id), QString::number(d.idcerere), quoted(d.tipdec), quotedDate(d.datadec),
                       quoted(d.nrdec), QString::number(d.suma), QString::number(d.suma2), QString::number(d.nrcopii))
