@@ -478,12 +478,19 @@ QString tsgCentraliser(const NominalListOptions &options) {
     // Continuation rows show no counts: the holder columns K to M get a blank
     // where the holder name (column B) is empty. Only the rows of the list are
     // looked at, so the cells under it stay as the template has them.
-    constexpr int kFirstRow = 8;
-    workbook::Workbook &book = model.engine();
-    for (int r = kFirstRow; r < kFirstRow + outRows.count(); ++r)
-        if (book.cell(r, 2).toString().trimmed().isEmpty())
-            for (int c = 11; c <= 13; ++c)
-                book.setCell(r, c, QStringLiteral(" "));
+    // Read and written back in blocks: a call per cell would cost seconds.
+    constexpr int kFirstRow = 8, kHolderColumn = 2, kFirstCount = 11, kLastCount = 13;
+    if (outRows.count() > 0) {
+        workbook::Workbook &book = model.engine();
+        const int last = kFirstRow + outRows.count() - 1;
+        const QList<workbook::Row> holders = book.readBlock(kFirstRow, kHolderColumn, last, kHolderColumn);
+        QList<workbook::Row> counts = book.readBlock(kFirstRow, kFirstCount, last, kLastCount);
+        for (int i = 0; i < holders.size() && i < counts.size(); ++i)
+            if (holders[i].value(0).toString().trimmed().isEmpty())
+                for (QVariant &cell : counts[i])
+                    cell = QStringLiteral(" ");
+        book.writeBlock(kFirstRow, kFirstCount, counts);
+    }
     return saveModel(model, options.outputPath);
 }
 
@@ -549,13 +556,21 @@ QString exportAllApplications(const NominalListOptions &options) {
     applications.open();
     model.ExportDataSet(applications);
     // An application without a decision shows empty decision columns, not a
-    // zero amount and the date origin 30.12.1899.
-    int row = kDataRow;
-    for (applications.first(); !applications.eof(); applications.next(), ++row)
-        if (applications.field(QStringLiteral("DATADEC")).isNull())
-            for (int c : decisionColumns)
-                book.setCell(row, c, QVariant());
+    // zero amount and the date origin 30.12.1899. Each column is read and
+    // written back in one block: a call per cell would cost seconds.
+    QList<bool> undecided;
+    for (applications.first(); !applications.eof(); applications.next())
+        undecided << applications.field(QStringLiteral("DATADEC")).isNull();
     applications.close();
+    const int last = kDataRow + int(undecided.size()) - 1;
+    if (undecided.contains(true))
+        for (int c : decisionColumns) {
+            QList<workbook::Row> cells = book.readBlock(kDataRow, c, last, c);
+            for (int i = 0; i < cells.size(); ++i)
+                if (undecided[i])
+                    cells[i][0] = QVariant();
+            book.writeBlock(kDataRow, c, cells);
+        }
     const QString written = saveModel(model, options.outputPath);
     progress.hide();
     return written;
