@@ -562,15 +562,29 @@ QString exportAllApplications(const NominalListOptions &options) {
     for (applications.first(); !applications.eof(); applications.next())
         undecided << applications.field(QStringLiteral("DATADEC")).isNull();
     applications.close();
-    const int last = kDataRow + int(undecided.size()) - 1;
-    if (undecided.contains(true))
-        for (int c : decisionColumns) {
-            QList<workbook::Row> cells = book.readBlock(kDataRow, c, last, c);
-            for (int i = 0; i < cells.size(); ++i)
-                if (undecided[i])
-                    cells[i][0] = QVariant();
-            book.writeBlock(kDataRow, c, cells);
+    // Only the runs of such rows are written, each run of neighbouring columns
+    // in one call: rewriting whole columns of mixed values costs the office
+    // far more.
+    std::sort(decisionColumns.begin(), decisionColumns.end());
+    QList<QPair<int, int>> columnRuns; // first column, width
+    for (int c : decisionColumns) {
+        if (!columnRuns.isEmpty() && columnRuns.last().first + columnRuns.last().second == c)
+            ++columnRuns.last().second;
+        else
+            columnRuns.append({c, 1});
+    }
+    for (int i = 0; i < undecided.size();) {
+        if (!undecided[i]) {
+            ++i;
+            continue;
         }
+        int end = i;
+        while (end < undecided.size() && undecided[end])
+            ++end;
+        for (const auto &[column, width] : columnRuns)
+            book.writeBlock(kDataRow + i, column, QList<workbook::Row>(end - i, workbook::Row(width)));
+        i = end;
+    }
     const QString written = saveModel(model, options.outputPath);
     progress.hide();
     return written;
