@@ -34,13 +34,18 @@ BorderouDialog::BorderouDialog(QWidget *parent)
     const Period start = periodStart(QDate::currentDate());
     m_deLa->setDate(start.start);
     m_panaLa->setDate(start.end);
-    // Enter on the period's end runs the borderou (before the next-field rule sees it).
-    m_panaLa->installEventFilter(this);
     cases::enterMovesToNextField(this);
+    // Enter on the period's end runs the borderou: installed after the
+    // field-to-field filter, so it is asked first (also by the inner editor).
+    m_panaLa->installEventFilter(this);
+    for (QWidget *inner : m_panaLa->findChildren<QWidget *>())
+        inner->installEventFilter(this);
 }
 
 bool BorderouDialog::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_panaLa && event->type() == QEvent::KeyPress) {
+    const bool endField =
+        watched == m_panaLa || (watched->isWidgetType() && m_panaLa->isAncestorOf(static_cast<QWidget *>(watched)));
+    if (endField && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             confirmButton()->click();
