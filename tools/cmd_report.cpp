@@ -9,8 +9,10 @@
 #include "platform/Folders.h"
 #include "platform/Formats.h"
 #include "platform/Interaction.h"
+#include "reports/AidPackageLists.h"
 #include "reports/ExpiryLists.h"
 #include "reports/MonthlyReport.h"
+#include "reports/NominalLists.h"
 #include "reports/PeriodChoices.h"
 
 #include <QDate>
@@ -27,7 +29,14 @@ namespace {
 const char kReportUsage[] =
     "report monthly --data DIR --from dd.MM.yyyy --to dd.MM.yyyy --month NAME --out PARENT [--force] | "
     "report expired-applications --data DIR --date dd.MM.yyyy [--reason R] --out FILE | "
-    "report expiring-inquiries|expiring-cards --data DIR --from dd.MM.yyyy --to dd.MM.yyyy --out FILE";
+    "report expiring-inquiries|expiring-cards --data DIR --from dd.MM.yyyy --to dd.MM.yyyy --out FILE | "
+    "report borderou --data DIR --from dd.MM.yyyy --to dd.MM.yyyy [--type incetarea|stabilirea|modificarea|reluarea|"
+    "suspendarea] [--locality L] [--reason R] --out FILE | "
+    "report beneficiaries|tsg|export --data DIR --out FILE | "
+    "report birthdays --data DIR --from dd.MM.yyyy --to dd.MM.yyyy --out FILE | "
+    "report students --data DIR [--select all|18] --out FILE | "
+    "report poad --data DIR --list packages|borderou|food|hygiene [--vmg no|only|all] "
+    "[--from dd.MM.yyyy --to dd.MM.yyyy] --out FILE";
 
 // The run's questions answered from the command line: the folder is --out,
 // questions are answered "yes" (the folder question only with --force),
@@ -229,47 +238,159 @@ int expiryList(const QString &which, const Args &args) {
     return Ok;
 }
 
+bool isNominalList(const QString &which) {
+    static const QStringList names{QStringLiteral("borderou"),  QStringLiteral("beneficiaries"),
+                                   QStringLiteral("birthdays"), QStringLiteral("students"),
+                                   QStringLiteral("tsg"),       QStringLiteral("export"),
+                                   QStringLiteral("poad")};
+    return names.contains(which);
+}
+
+// The options each list takes besides --data and --out.
+QStringList optionsOf(const QString &which) {
+    if (which == QLatin1String("borderou"))
+        return {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--type"),
+                QStringLiteral("--locality"), QStringLiteral("--reason")};
+    if (which == QLatin1String("birthdays"))
+        return {QStringLiteral("--from"), QStringLiteral("--to")};
+    if (which == QLatin1String("students"))
+        return {QStringLiteral("--select")};
+    if (which == QLatin1String("poad"))
+        return {QStringLiteral("--list"), QStringLiteral("--vmg"), QStringLiteral("--from"), QStringLiteral("--to")};
+    return {};
+}
+
+// The nominal and aid-package lists: one workbook at --out.
+int nominalList(const QString &which, const Args &args) {
+    const QString outPath = args.options.value(QStringLiteral("--out"));
+    if (outPath.isEmpty())
+        return usage();
+    const QStringList allowed = optionsOf(which) + QStringList{QStringLiteral("--data"), QStringLiteral("--out")};
+    for (auto it = args.options.cbegin(); it != args.options.cend(); ++it)
+        if (!allowed.contains(it.key()))
+            return usage();
+    const bool hasPeriod =
+        args.options.contains(QStringLiteral("--from")) || args.options.contains(QStringLiteral("--to"));
+    const reports::Period period{dateOption(args, "--from"), dateOption(args, "--to")};
+    if (hasPeriod && (!period.start.isValid() || !period.end.isValid()))
+        return usage();
+    ConsoleInteraction console(QString(), true);
+    reports::NominalListOptions options;
+    options.outputPath = outPath;
+    QString written;
+    if (which == QLatin1String("borderou")) {
+        if (!hasPeriod)
+            return usage();
+        const QString type = args.options.value(QStringLiteral("--type"));
+        if (!type.isEmpty() && !reports::borderouTypes().mid(1).contains(type))
+            return usage();
+        // The template the program's start-up writes when it is missing; the
+        // office's own stays.
+        documents::WriteMissingTemplates(platform::Folders::dataFolder());
+        written = reports::decisionBorderou({type, args.options.value(QStringLiteral("--locality")),
+                                             args.options.value(QStringLiteral("--reason")), period.start, period.end},
+                                            options);
+    } else if (which == QLatin1String("beneficiaries")) {
+        written = reports::beneficiaryList(options);
+    } else if (which == QLatin1String("birthdays")) {
+        if (!hasPeriod)
+            return usage();
+        written = reports::birthDateList(period, options);
+    } else if (which == QLatin1String("students")) {
+        const QString select = args.options.value(QStringLiteral("--select"), QStringLiteral("all"));
+        if (select != QLatin1String("all") && select != QLatin1String("18"))
+            return usage();
+        written = reports::studentsList(select == QLatin1String("18") ? reports::StudentsSelection::Turning18
+                                                                      : reports::StudentsSelection::All,
+                                        options);
+    } else if (which == QLatin1String("tsg")) {
+        written = reports::tsgCentraliser(options);
+    } else if (which == QLatin1String("export")) {
+        written = reports::exportAllApplications(options);
+    } else {
+        static const QMap<QString, reports::AidPackageList> lists{
+            {QStringLiteral("packages"), reports::AidPackageList::Packages2020},
+            {QStringLiteral("borderou"), reports::AidPackageList::Borderou2020},
+            {QStringLiteral("food"), reports::AidPackageList::Food2021},
+            {QStringLiteral("hygiene"), reports::AidPackageList::Hygiene2021}};
+        static const QMap<QString, reports::VoucherListChoice::Who> who{
+            {QStringLiteral("no"), reports::VoucherListChoice::WithoutVmg},
+            {QStringLiteral("only"), reports::VoucherListChoice::OnlyVmg},
+            {QStringLiteral("all"), reports::VoucherListChoice::Everyone}};
+        const QString list = args.options.value(QStringLiteral("--list"));
+        const QString vmg = args.options.value(QStringLiteral("--vmg"), QStringLiteral("no"));
+        if (!lists.contains(list) || !who.contains(vmg))
+            return usage();
+        reports::VoucherListChoice choice;
+        choice.who = who.value(vmg);
+        choice.periodChosen = hasPeriod;
+        choice.start = period.start;
+        choice.end = period.end;
+        if (!reports::checkVoucherList(choice)) {
+            err(QStringLiteral("kvtctl report poad: Interval incorect! (--to is before --from)\n"));
+            return Usage;
+        }
+        reports::AidPackageOptions aid;
+        aid.outputPath = outPath;
+        written = reports::aidPackageList(lists.value(list), choice, aid);
+    }
+    out(written + u'\n');
+    return Ok;
+}
+
 } // namespace
 
-KVTCTL_COMMAND({"report", kReportUsage,
-                "Write the monthly report to the county agency (the folder SUSTINERE_RAPORT under --out with "
-                "Anexa3A.xls, Anexa3.xls, Modificare.xls and Plati.xls; an existing one is replaced only with "
-                "--force) or one expiry list (a workbook at --out); print the files written. Progress on stderr",
-                [](const QStringList &argv) -> int {
-                    if (argv.isEmpty())
-                        return usage();
-                    const QString which = argv.first();
-                    const QStringList known{QStringLiteral("--data"),  QStringLiteral("--out"),
-                                            QStringLiteral("--from"),  QStringLiteral("--to"),
-                                            QStringLiteral("--month"), QStringLiteral("--date"),
-                                            QStringLiteral("--reason")};
-                    const Args args = Args::parse(argv.mid(1), known);
-                    bool unknown = false;
-                    for (auto it = args.options.cbegin(); it != args.options.cend(); ++it)
-                        unknown = unknown || !known.contains(it.key());
-                    const bool monthlyReport = which == QLatin1String("monthly");
-                    const bool list = which == QLatin1String("expired-applications") ||
-                                      which == QLatin1String("expiring-inquiries") ||
-                                      which == QLatin1String("expiring-cards");
-                    const bool badFlags = !(args.flags.isEmpty() ||
-                                            (monthlyReport && args.flags == QStringList{QStringLiteral("--force")}));
-                    if ((!monthlyReport && !list) || !args.positional.isEmpty() || badFlags || unknown ||
-                        !args.options.contains(QStringLiteral("--data")))
-                        return usage();
-                    if (!applyDataOption(args)) {
-                        err(QStringLiteral("kvtctl report: %1 is not a folder\n")
-                                .arg(args.options.value(QStringLiteral("--data"))));
-                        return Usage;
-                    }
-                    if (monthlyReport) {
-                        if (args.options.contains(QStringLiteral("--date")) ||
-                            args.options.contains(QStringLiteral("--reason")))
-                            return usage();
-                        return monthly(args);
-                    }
-                    if (args.options.contains(QStringLiteral("--month")))
-                        return usage();
-                    return expiryList(which, args);
-                }});
+KVTCTL_COMMAND(
+    {"report", kReportUsage,
+     "Write the monthly report to the county agency (the folder SUSTINERE_RAPORT under --out with "
+     "Anexa3A.xls, Anexa3.xls, Modificare.xls and Plati.xls; an existing one is replaced only with "
+     "--force), one expiry list, a nominal list (borderou of decisions, beneficiaries, birth dates, pupils, "
+     "TSG, the export of all applications) or an aid-package list (a workbook at --out); print the files "
+     "written. Progress on stderr",
+     [](const QStringList &argv) -> int {
+         if (argv.isEmpty())
+             return usage();
+         const QString which = argv.first();
+         const QStringList known{QStringLiteral("--data"),   QStringLiteral("--out"),   QStringLiteral("--from"),
+                                 QStringLiteral("--to"),     QStringLiteral("--month"), QStringLiteral("--date"),
+                                 QStringLiteral("--reason"), QStringLiteral("--type"),  QStringLiteral("--locality"),
+                                 QStringLiteral("--select"), QStringLiteral("--list"),  QStringLiteral("--vmg")};
+         const Args args = Args::parse(argv.mid(1), known);
+         bool unknown = false;
+         for (auto it = args.options.cbegin(); it != args.options.cend(); ++it)
+             unknown = unknown || !known.contains(it.key());
+         const bool monthlyReport = which == QLatin1String("monthly");
+         const bool list = which == QLatin1String("expired-applications") ||
+                           which == QLatin1String("expiring-inquiries") || which == QLatin1String("expiring-cards");
+         if (isNominalList(which)) {
+             if (!args.positional.isEmpty() || !args.flags.isEmpty() || unknown ||
+                 !args.options.contains(QStringLiteral("--data")))
+                 return usage();
+             if (!applyDataOption(args)) {
+                 err(QStringLiteral("kvtctl report: %1 is not a folder\n")
+                         .arg(args.options.value(QStringLiteral("--data"))));
+                 return Usage;
+             }
+             return nominalList(which, args);
+         }
+         const bool badFlags =
+             !(args.flags.isEmpty() || (monthlyReport && args.flags == QStringList{QStringLiteral("--force")}));
+         if ((!monthlyReport && !list) || !args.positional.isEmpty() || badFlags || unknown ||
+             !args.options.contains(QStringLiteral("--data")))
+             return usage();
+         if (!applyDataOption(args)) {
+             err(QStringLiteral("kvtctl report: %1 is not a folder\n")
+                     .arg(args.options.value(QStringLiteral("--data"))));
+             return Usage;
+         }
+         if (monthlyReport) {
+             if (args.options.contains(QStringLiteral("--date")) || args.options.contains(QStringLiteral("--reason")))
+                 return usage();
+             return monthly(args);
+         }
+         if (args.options.contains(QStringLiteral("--month")))
+             return usage();
+         return expiryList(which, args);
+     }});
 
 } // namespace kvt::tools

@@ -6,6 +6,7 @@
 #include "cases/forms/DecisionOperations.h"
 #include "cases/forms/InquiryOperations.h"
 #include "documents/forms/CaseDocumentForms.h"
+#include "reports/forms/CaseScreenExport.h"
 #include "widgets/MainWindowHooks.h"
 
 namespace kvt::cases {
@@ -23,6 +24,7 @@ void createCaseForms() {
     createInquiryForms(f);
     createDecisionForms(f);
     documents::createDocumentForms(f);
+    reports::connectCaseScreenExport(f.AnchetaF);
     mainWindowHooks().openCaseScreen = [] {
         if (CaseScreenWindow *screen = caseForms().AnchetaF)
             screen->execute();

@@ -1,6 +1,7 @@
 // Creation and destruction of the report dialogs.
 #include "reports/forms/ReportForms.h"
 
+#include "reports/forms/BorderouDialog.h"
 #include "reports/forms/ExpiredApplicationsDialog.h"
 #include "reports/forms/ExpiryPeriodDialog.h"
 #include "reports/forms/PeriodDialog.h"
@@ -27,6 +28,7 @@ void createReportForms() {
     g_forms.reportPeriod = new ReportPeriodDialog();
     g_forms.period = new PeriodDialog();
     g_forms.voucherList = new VoucherListDialog();
+    g_forms.borderou = new BorderouDialog();
     g_created = true;
 }
 
@@ -36,6 +38,7 @@ void destroyReportForms() {
     delete g_forms.reportPeriod;
     delete g_forms.period;
     delete g_forms.voucherList;
+    delete g_forms.borderou;
     g_forms = ReportForms();
     g_created = false;
 }

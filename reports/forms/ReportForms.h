@@ -9,6 +9,7 @@ class ExpiryPeriodDialog;
 class ReportPeriodDialog;
 class PeriodDialog;
 class VoucherListDialog;
+class BorderouDialog;
 
 struct ReportForms {
     ExpiredApplicationsDialog *expired = nullptr; // "Cereri expirate"
@@ -16,6 +17,7 @@ struct ReportForms {
     ReportPeriodDialog *reportPeriod = nullptr;   // "Raport Directia Muncii"
     PeriodDialog *period = nullptr;               // "Perioada"
     VoucherListDialog *voucherList = nullptr;     // "Ce punem in lista ?"
+    BorderouDialog *borderou = nullptr;           // "Borderouri"
 };
 
 ReportForms &reportForms();

@@ -142,10 +142,10 @@ TEST_F(CaseFormsTest, TitleClickSortsAndEscCloses) {
 }
 
 TEST_F(CaseFormsTest, ButtonsOfLaterStepsStayDisabledUntilGivenTheirOperation) {
-    const QStringList now{"AddCereB",   "ModiCereB", "DelCereB",   "AddAncheB",  "ModiAncheB", "DelAncheB",
-                          "AddDispB",   "ModiDispB", "DelDispB",   "ListCereB",  "ReferatB",   "AdeverintaB",
-                          "ListAncheB", "ListDispB", "DispModifB", "FisaCalculB"};
-    const QStringList later{"ExportXLSB"};
+    const QStringList now{"AddCereB",   "ModiCereB", "DelCereB",   "AddAncheB",   "ModiAncheB", "DelAncheB",
+                          "AddDispB",   "ModiDispB", "DelDispB",   "ListCereB",   "ReferatB",   "AdeverintaB",
+                          "ListAncheB", "ListDispB", "DispModifB", "FisaCalculB", "ExportXLSB"};
+    const QStringList later;
     for (const QString &name : now + later) {
         auto *b = screen->findChild<QPushButton *>(name);
         ASSERT_NE(b, nullptr) << name.toStdString();

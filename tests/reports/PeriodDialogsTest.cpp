@@ -2,6 +2,7 @@
 // the confirm button (the balloon keeps the dialog open), Escape and
 // "&Renunt", Enter, and the values kept between openings.
 #include "platform/Interaction.h"
+#include "reports/forms/BorderouDialog.h"
 #include "reports/forms/ExpiredApplicationsDialog.h"
 #include "reports/forms/ExpiryPeriodDialog.h"
 #include "reports/forms/PeriodDialog.h"
@@ -222,6 +223,41 @@ TEST(PeriodDialogs, VoucherListChecksThePeriodOnlyWhenChosen) {
     EXPECT_EQ(choice->who, VoucherListChoice::Everyone); // kept from the last opening
     EXPECT_EQ(choice->start, d);
     EXPECT_EQ(choice->end, d);
+}
+
+TEST(PeriodDialogs, BorderouRefillsItsListsAndRunsOnEnterAtTheEnd) {
+    ScriptedInteraction ui;
+    BorderouDialog dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Vuzudadev"));
+    // The starting period: the same day last month .. today; a reversed one is
+    // not refused; Enter on the end date runs the borderou.
+    whenShown({[](QDialog *d) {
+                   EXPECT_EQ(d->findChild<QLabel *>("Titlu")->text(), "Borderouri");
+                   EXPECT_EQ(d->findChild<QDateEdit *>("DeLa")->date(), kToday.addMonths(-1));
+                   EXPECT_EQ(d->findChild<QDateEdit *>("PanaLa")->date(), kToday);
+                   d->findChild<QComboBox *>("TipDec")->setCurrentIndex(3);
+                   d->findChild<QComboBox *>("Motiv")->setCurrentIndex(1);
+                   d->findChild<QDateEdit *>("DeLa")->setDate(QDate(2024, 3, 31));
+                   d->findChild<QDateEdit *>("PanaLa")->setDate(QDate(2024, 3, 1));
+               },
+               [](QDialog *d) { QTest::keyClick(d->findChild<QDateEdit *>("PanaLa"), Qt::Key_Return); }});
+    const std::optional<BorderouChoice> choice = dialog.ask({" * toate *", "LUGOJ"}, {" * indiferent *", "VENIT"});
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->type, "modificarea");
+    EXPECT_EQ(choice->locality, QString()); // the first entry: all
+    EXPECT_EQ(choice->reason, "VENIT");
+    EXPECT_EQ(choice->start, QDate(2024, 3, 31));
+    EXPECT_EQ(choice->end, QDate(2024, 3, 1));
+
+    // Opened again: the lists are refilled, each at its first entry; Escape cancels.
+    whenShown({[](QDialog *d) {
+                   auto *localit = d->findChild<QComboBox *>("Localit");
+                   EXPECT_EQ(localit->count(), 3);
+                   EXPECT_EQ(localit->currentIndex(), 0);
+                   EXPECT_EQ(d->findChild<QComboBox *>("Motiv")->currentIndex(), 0);
+               },
+               [](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); }});
+    EXPECT_FALSE(dialog.ask({" * toate *", "BOLDUR", "LUGOJ"}, {" * indiferent *", "VENIT"}));
 }
 
 } // namespace

@@ -41,23 +41,29 @@ struct Application {
     QString tip = QStringLiteral("FAMILIE CASATORITA");
     QString cnp = QStringLiteral("1800101123456");
     QString strada = QStringLiteral("MORII"), strnr = QStringLiteral("7"), localit = QStringLiteral("LUGOJ");
+    QString l416 = QString();
+    int tsg = 0;
+    QString bloc = QString(), apt = QString();
 };
 
 struct Inquiry {
     qlonglong id = 0, idcerere = 0;
-    QDate ladata;
+    QDate ladata = QDate();
     int tmembri = 0;
-    QDate expira;
-    QString motiv;
+    QDate expira = QDate();
+    QString motiv = QString();
 };
 
 struct Member {
     qlonglong idanchet = 0, idcerere = 0;
     int nrcrt = 1;
-    QString nume;
+    QString nume = QString();
     int cuantumv = 0, cuantuma = 0;
-    QString ciseria, cinr;
-    QDate cidataexp;
+    QString ciseria = QString(), cinr = QString();
+    QDate cidataexp = QDate();
+    QString rudacod = QString(), cnpdata = QString(), suspendat = QString(), tsg = QString(), ocupcod = QString();
+    QDate datan = QDate();
+    QString gradinita = QString(), clasa = QString();
 };
 
 struct Decision {
@@ -66,6 +72,7 @@ struct Decision {
     QDate datadec;
     QString nrdec;
     int suma = 0, suma2 = 0, nrcopii = 1;
+    QString motiv = QString();
 };
 
 struct ToolRun {
@@ -96,12 +103,13 @@ protected:
     QString table(const char *name) const { return quoted(data + u'/' + QLatin1StringView(name)); }
 
     void add(const Application &a) {
-        db().execute({"INSERT INTO " + table("Cereri.dbf"),
-                      "(IDCERERE, CERENR, CEREDATA, NUME, STARE, TIP, CNP, STRADA, STRNR, LOCALIT)",
-                      QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10)")
-                          .arg(QString::number(a.id), quoted(a.cerenr), quotedDate(a.ceredata), quoted(a.nume),
-                               quoted(a.stare), quoted(a.tip), quoted(a.cnp), quoted(a.strada), quoted(a.strnr))
-                          .arg(quoted(a.localit))});
+        db().execute(
+            {"INSERT INTO " + table("Cereri.dbf"),
+             "(IDCERERE, CERENR, CEREDATA, NUME, STARE, TIP, CNP, STRADA, STRNR, LOCALIT, L416, TSG, BLOC, APT)",
+             QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14)")
+                 .arg(QString::number(a.id), quoted(a.cerenr), quotedDate(a.ceredata), quoted(a.nume), quoted(a.stare),
+                      quoted(a.tip), quoted(a.cnp), quoted(a.strada), quoted(a.strnr))
+                 .arg(quoted(a.localit), quoted(a.l416), QString::number(a.tsg), quoted(a.bloc), quoted(a.apt))});
     }
     void add(const Inquiry &i) {
         db().execute({"INSERT INTO " + table("Anchete.dbf"), "(IDANCHET, IDCERERE, LADATA, TMEMBRI, EXPIRA, MOTIV)",
@@ -110,19 +118,25 @@ protected:
                                QString::number(i.tmembri), quotedDate(i.expira), quoted(i.motiv))});
     }
     void add(const Member &m) {
-        db().execute({"INSERT INTO " + table("Oameni.dbf"),
-                      "(IDANCHET, IDCERERE, NRCRT, NUME, CUANTUMV, CUANTUMA, CISERIA, CINR, CIDATAEXP)",
-                      QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
-                          .arg(QString::number(m.idanchet), QString::number(m.idcerere), QString::number(m.nrcrt),
-                               quoted(m.nume), QString::number(m.cuantumv), QString::number(m.cuantuma),
-                               quoted(m.ciseria), quoted(m.cinr), quotedDate(m.cidataexp))});
+        db().execute(
+            {"INSERT INTO " + table("Oameni.dbf"),
+             "(IDANCHET, IDCERERE, NRCRT, NUME, CUANTUMV, CUANTUMA, CISERIA, CINR, CIDATAEXP, RUDACOD, "
+             "CNPDATA, SUSPENDAT, TSG, OCUPCOD, DATAN, GRADINITA, CLASA)",
+             QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, %15, %16, %17)")
+                 .arg(QString::number(m.idanchet), QString::number(m.idcerere), QString::number(m.nrcrt),
+                      quoted(m.nume), QString::number(m.cuantumv), QString::number(m.cuantuma), quoted(m.ciseria),
+                      quoted(m.cinr), quotedDate(m.cidataexp))
+                 .arg(quoted(m.rudacod), quoted(m.cnpdata), quoted(m.suspendat), quoted(m.tsg), quoted(m.ocupcod),
+                      quotedDate(m.datan), quoted(m.gradinita), quoted(m.clasa))});
     }
     void add(const Decision &d) {
         db().execute(
-            {"INSERT INTO " + table("Decizii.dbf"), "(IDDEC, IDCERERE, TIPDEC, DATADEC, NRDEC, SUMA, SUMA2, NRCOPII)",
-             QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8)")
+            {"INSERT INTO " + table("Decizii.dbf"),
+             "(IDDEC, IDCERERE, TIPDEC, DATADEC, NRDEC, SUMA, SUMA2, NRCOPII, MOTIV)",
+             QStringLiteral("VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9)")
                  .arg(QString::number(d.id), QString::number(d.idcerere), quoted(d.tipdec), quotedDate(d.datadec),
-                      quoted(d.nrdec), QString::number(d.suma), QString::number(d.suma2), QString::number(d.nrcopii))});
+                      quoted(d.nrdec), QString::number(d.suma), QString::number(d.suma2), QString::number(d.nrcopii))
+                 .arg(quoted(d.motiv))});
     }
 
     // LibreOffice's reading of the first sheet of each workbook, as CSV lines
@@ -178,7 +192,10 @@ protected:
     // Work tables and work files left in the program folder.
     QStringList workFilesLeft() const {
         return QDir(platform::Folders::programFolder())
-            .entryList({"RapT*", "BPlati*", "CExpirate*", "CereriExp*", "AncExp*"}, QDir::Files);
+            .entryList({"RapT*", "BPlati*", "CExpirate*", "CereriExp*", "AncExp*", "Borderou*", "ListaBenef*",
+                        "ListCopii*", "AncT*", "Lista18*", "AncMax*", "EleviXLS*", "CenTSG*", "DecT0*", "TabExcel*",
+                        "idAnchet*", "Tichete*", "Tik*"},
+                       QDir::Files);
     }
 
     QTemporaryDir tmp;
