@@ -15,33 +15,13 @@
 # Environment: GDAL_REPS (repeated invocations, default 3), GDAL_TIMEOUT (seconds per
 # invocation, default 120), ENGINE_REPS (default 10), SQLITE_REPS (default 5), ROUNDS (default 3).
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-build="$(cd "${1:-$here/../../build}" && pwd)"
-data="${2:-$build/bench-data}"
-
-gen="$build/bench/gen/kvt-gen-data"
+source "$(dirname "$0")/../common.sh"
+bench_paths "$@"
 bench="$build/bench/engine/engine_bench"
-for exe in "$gen" "$bench"; do
-  [ -x "$exe" ] || { echo "missing $exe: build the targets kvt-gen-data and engine_bench first" >&2; exit 1; }
-done
-for tool in ogrinfo ogr2ogr sqlite3 python3; do
-  command -v "$tool" > /dev/null || { echo "missing $tool (scripts/install-deps.sh)" >&2; exit 1; }
-done
-if [ ! -f "$data/OAMENI.DBF" ]; then
-  "$gen" --out "$data"
-fi
-
-# The floor: the four tables as native SQLite tables (ogr2ogr keeps the names and
-# types; dates become ISO text), with indexes on the keys the joins use, made again
-# when the data folder is newer.
-floor="$build/bench-engine-floor.sqlite"
-if [ ! -f "$floor" ] || [ "$data/OAMENI.DBF" -nt "$floor" ]; then
-  rm -f "$floor"
-  ogr2ogr -f SQLite "$floor" "$data" -lco LAUNDER=NO -gt 65536
-  sqlite3 "$floor" "CREATE INDEX cereri_id ON CERERI(IDCERERE); CREATE INDEX anchete_id ON ANCHETE(IDCERERE);
-    CREATE INDEX anchete_anc ON ANCHETE(IDANCHET); CREATE INDEX oameni_anc ON OAMENI(IDANCHET);
-    CREATE INDEX oameni_id ON OAMENI(IDCERERE); CREATE INDEX decizii_id ON DECIZII(IDCERERE); ANALYZE;"
-fi
+bench_require "$gen" "$bench" -- ogrinfo ogr2ogr sqlite3 python3
+bench_ensure_data
+# The floor: ogr2ogr keeps the names and types; dates become ISO text.
+bench_ensure_floor
 
 exec python3 - "$bench" "$data" "$floor" <<'EOF'
 import os, platform, statistics, subprocess, sys, tempfile, time, shutil

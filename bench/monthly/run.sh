@@ -17,41 +17,14 @@
 # Each is run ROUNDS times (default 3), alternately; medians printed. MONTH (default 08.2019, the busiest
 # month of the generated folder) may choose another month as MM.yyyy.
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-build="$(cd "${1:-$here/../../build}" && pwd)"
-data="${2:-$build/bench-data}"
-
-gen="$build/bench/gen/kvt-gen-data"
+source "$(dirname "$0")/../common.sh"
+bench_paths "$@"
 kvtctl="$build/kvtctl"
-for exe in "$gen" "$kvtctl"; do
-  [ -x "$exe" ] || { echo "missing $exe: build the targets kvt-gen-data and kvtctl first" >&2; exit 1; }
-done
-for tool in ogr2ogr sqlite3 python3 soffice; do
-  command -v "$tool" > /dev/null || { echo "missing $tool (scripts/install-deps.sh)" >&2; exit 1; }
-done
-if [ ! -f "$data/OAMENI.DBF" ]; then
-  "$gen" --out "$data"
-fi
-
-# The floor file of bench/engine/run.sh: the four tables as native SQLite tables with indexes on the keys.
-floor="$build/bench-engine-floor.sqlite"
-if [ ! -f "$floor" ] || [ "$data/OAMENI.DBF" -nt "$floor" ]; then
-  rm -f "$floor"
-  ogr2ogr -f SQLite "$floor" "$data" -lco LAUNDER=NO -gt 65536
-  sqlite3 "$floor" "CREATE INDEX cereri_id ON CERERI(IDCERERE); CREATE INDEX anchete_id ON ANCHETE(IDCERERE);
-    CREATE INDEX anchete_anc ON ANCHETE(IDANCHET); CREATE INDEX oameni_anc ON OAMENI(IDANCHET);
-    CREATE INDEX oameni_id ON OAMENI(IDCERERE); CREATE INDEX decizii_id ON DECIZII(IDCERERE); ANALYZE;"
-fi
-
-# A data folder for kvtctl: the tables linked (copied when links cannot be made), the office data set.
+bench_require "$gen" "$kvtctl" -- ogr2ogr sqlite3 python3 soffice
+bench_ensure_data
+bench_ensure_floor
 work="$build/bench-monthly"
-rm -rf "$work/data"
-mkdir -p "$work/data" "$work/home" "$work/out"
-for f in "$data"/*.DBF; do
-  ln "$f" "$work/data/" 2> /dev/null || cp "$f" "$work/data/"
-done
-printf '[SETARI]\r\nCONSILIU=PRIMARIA MUNICIPIULUI LUGOJ\r\nJUDET=TIMIS\r\nLOCALITATE=LUGOJ\r\nINTOCMIT=POPA MARIA\r\n' \
-  > "$work/data/Vozadazuv.set"
+bench_office_folder "$work"
 
 exec python3 - "$kvtctl" "$work" "$floor" <<'EOF'
 import calendar, os, platform, re, shutil, statistics, subprocess, sys, time
