@@ -123,7 +123,10 @@ struct DbfTable::Impl {
         std::memcpy(bytes.data(), first, kMainHeaderSize);
         if (wanted > kMainHeaderSize)
             readExact(kMainHeaderSize, bytes.data() + kMainHeaderSize, wanted - kMainHeaderSize);
-        header = parseHeader(bytes.constData(), bytes.size(), size, path);
+        // The size again, after the header: a writer in another process puts
+        // its records down before it counts them in the header, so a size
+        // taken now holds every record the header we read counts.
+        header = parseHeader(bytes.constData(), bytes.size(), fileSize(), path);
         checkDeletionFlags();
     }
 
