@@ -29,7 +29,9 @@ if [ ! -f "$data/OAMENI.DBF" ]; then
   "$gen" --out "$data"
 fi
 
-exec python3 - "$kvtctl" "$data" <<'EOF'
+exec python3 - "$kvtctl" "$data" "$(cd "$(dirname "$0")/.." && pwd)" <<'EOF'
+import sys; sys.path.insert(0, sys.argv.pop())  # bench/, for benchlib
+from benchlib import cpu_model, loadavg
 import filecmp, os, platform, shutil, statistics, subprocess, sys, tempfile, time
 
 kvtctl, data = sys.argv[1:3]
@@ -60,15 +62,6 @@ def gzip_all(pairs, args):
             w, c, r = run(['gzip', *args, '-c', src], stdout=out)
         wall, cpu, rss = wall + w, cpu + c, max(rss, r)
     return wall, cpu, rss
-
-def loadavg():
-    return ' '.join(open('/proc/loadavg').read().split()[:3])
-
-def cpu_model():
-    for line in open('/proc/cpuinfo'):
-        if line.startswith('model name'):
-            return line.split(':', 1)[1].strip()
-    return platform.processor()
 
 gzip_version = subprocess.run(['gzip', '--version'], capture_output=True, text=True).stdout.split('\n')[0]
 print(f'Machine: {os.cpu_count()} x {cpu_model()}; {platform.freedesktop_os_release().get("PRETTY_NAME", "")}; '

@@ -23,7 +23,9 @@ bench_ensure_data
 # The floor: ogr2ogr keeps the names and types; dates become ISO text.
 bench_ensure_floor
 
-exec python3 - "$bench" "$data" "$floor" <<'EOF'
+exec python3 - "$bench" "$data" "$floor" "$(cd "$(dirname "$0")/.." && pwd)" <<'EOF'
+import sys; sys.path.insert(0, sys.argv.pop())  # bench/, for benchlib
+from benchlib import cpu_model as cpu, mem_total_mb as mem_total
 import os, platform, statistics, subprocess, sys, tempfile, time, shutil
 
 bench, data, floor = sys.argv[1:4]
@@ -198,18 +200,6 @@ def engine(ids, extra=()):
         f = line.split('\t')
         rows[f[0]] = f[1:]
     return rows
-
-def cpu():
-    for line in open('/proc/cpuinfo'):
-        if line.startswith('model name'):
-            return line.split(':', 1)[1].strip()
-    return platform.processor()
-
-def mem_total():
-    for line in open('/proc/meminfo'):
-        if line.startswith('MemTotal'):
-            return int(line.split()[1]) // 1024
-    return 0
 
 started = time.strftime('%Y-%m-%d %H:%M')
 load = [loadavg()]

@@ -67,7 +67,9 @@ for s in $scales; do
   folder_for "$work/gen-$s" "$work/data-$s"
 done
 
-exec python3 - "$kvtctl" "$work" "$floor" "$here/peer.py" "$scales" "$inside" <<'EOF'
+exec python3 - "$kvtctl" "$work" "$floor" "$here/peer.py" "$scales" "$inside" "$(cd "$(dirname "$0")/.." && pwd)" <<'EOF'
+import sys; sys.path.insert(0, sys.argv.pop())  # bench/, for benchlib
+from benchlib import cpu_model as cpu, mem_total_mb as mem_total, loadavg
 import os, platform, re, shutil, statistics, subprocess, sys, time
 
 kvtctl, work, floor, peer, scales, inside = sys.argv[1:7]
@@ -160,21 +162,6 @@ def same_files(mine, theirs):
         assert ca[1] == cb[1], f'persons differ in {os.path.basename(a)}'
         persons += ca[2]
     return persons
-
-def cpu():
-    for line in open('/proc/cpuinfo'):
-        if line.startswith('model name'):
-            return line.split(':', 1)[1].strip()
-    return platform.processor()
-
-def mem_total():
-    for line in open('/proc/meminfo'):
-        if line.startswith('MemTotal'):
-            return int(line.split()[1]) // 1024
-    return 0
-
-def loadavg():
-    return ' '.join(open('/proc/loadavg').read().split()[:3])
 
 print(f'Machine: {os.cpu_count()} x {cpu()}, {mem_total() / 1024:.0f} GB RAM; '
       f'{platform.freedesktop_os_release().get("PRETTY_NAME", "")}; Python {platform.python_version()}; '

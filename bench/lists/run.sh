@@ -22,7 +22,9 @@ bench_ensure_floor
 work="$build/bench-lists"
 bench_office_folder "$work"
 
-exec python3 - "$kvtctl" "$work" "$floor" <<'PY'
+exec python3 - "$kvtctl" "$work" "$floor" "$(cd "$(dirname "$0")/.." && pwd)" <<'PY'
+import sys; sys.path.insert(0, sys.argv.pop())  # bench/, for benchlib
+from benchlib import cpu_model as cpu, loadavg
 import os, platform, re, shutil, statistics, subprocess, sys, time
 
 kvtctl, work, floor = sys.argv[1:4]
@@ -79,15 +81,6 @@ def run_office(file):
     if p.returncode != 0 or len(os.listdir(target)) != 1:
         raise SystemExit(f'soffice failed: {p.stdout} {p.stderr}')
     return (time.perf_counter() - start) * 1000
-
-def cpu():
-    for line in open('/proc/cpuinfo'):
-        if line.startswith('model name'):
-            return line.split(':', 1)[1].strip()
-    return platform.processor()
-
-def loadavg():
-    return ' '.join(open('/proc/loadavg').read().split()[:3])
 
 print(f'Machine: {os.cpu_count()} x {cpu()}; {platform.freedesktop_os_release().get("PRETTY_NAME", "")}; '
       f'sqlite3 {subprocess.run(["sqlite3", "--version"], capture_output=True, text=True).stdout.split()[0]}',

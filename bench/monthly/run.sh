@@ -26,7 +26,9 @@ bench_ensure_floor
 work="$build/bench-monthly"
 bench_office_folder "$work"
 
-exec python3 - "$kvtctl" "$work" "$floor" <<'EOF'
+exec python3 - "$kvtctl" "$work" "$floor" "$(cd "$(dirname "$0")/.." && pwd)" <<'EOF'
+import sys; sys.path.insert(0, sys.argv.pop())  # bench/, for benchlib
+from benchlib import cpu_model as cpu, loadavg
 import calendar, os, platform, re, shutil, statistics, subprocess, sys, time
 
 kvtctl, work, floor = sys.argv[1:4]
@@ -90,15 +92,6 @@ def run_office(files):
     if p.returncode != 0 or len(os.listdir(target)) != len(files):
         raise SystemExit(f'soffice failed: {p.stdout} {p.stderr}')
     return (time.perf_counter() - start) * 1000
-
-def cpu():
-    for line in open('/proc/cpuinfo'):
-        if line.startswith('model name'):
-            return line.split(':', 1)[1].strip()
-    return platform.processor()
-
-def loadavg():
-    return ' '.join(open('/proc/loadavg').read().split()[:3])
 
 print(f'Machine: {os.cpu_count()} x {cpu()}; {platform.freedesktop_os_release().get("PRETTY_NAME", "")}; '
       f'sqlite3 {subprocess.run(["sqlite3", "--version"], capture_output=True, text=True).stdout.split()[0]}',
