@@ -1,6 +1,7 @@
 #include "store/dbf/DbfFile.h"
 
 #include "platform/Error.h"
+#include "platform/PositionalIo.h"
 #include "store/dbf/DbfFormat.h"
 #include "store/dbf/DbfWriter.h"
 #include "store/dbf/RollbackJournal.h"
@@ -83,31 +84,16 @@ struct DbfTable::Impl {
             std::memcpy(buf, memory.constData() + offset, size_t(size));
             return;
         }
-        while (size > 0) {
-            const ssize_t n = ::pread(fd, buf, size_t(size), off_t(offset));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
+        if (!platform::preadAll(fd, buf, size, offset)) {
+            if (errno != 0)
                 throw Error(QStringLiteral("Nu pot citi tabela %1: %2").arg(path, systemError(errno)));
-            if (n == 0)
-                throw damaged(path, QStringLiteral("fisierul este mai scurt decat arata antetul"));
-            buf += n;
-            size -= n;
-            offset += n;
+            throw damaged(path, QStringLiteral("fisierul este mai scurt decat arata antetul"));
         }
     }
 
     void writeExact(qint64 offset, const char *buf, qint64 size) {
-        while (size > 0) {
-            const ssize_t n = ::pwrite(fd, buf, size_t(size), off_t(offset));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                throw Error(QStringLiteral("Nu pot scrie in tabela %1: %2").arg(path, systemError(errno)));
-            buf += n;
-            size -= n;
-            offset += n;
-        }
+        if (!platform::pwriteAll(fd, buf, size, offset))
+            throw Error(QStringLiteral("Nu pot scrie in tabela %1: %2").arg(path, systemError(errno)));
     }
 
     void loadHeader() {

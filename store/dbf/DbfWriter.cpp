@@ -3,6 +3,7 @@
 #include "platform/AtomicReplace.h"
 #include "platform/Error.h"
 #include "platform/FileLock.h"
+#include "platform/PositionalIo.h"
 #include "store/dbf/DbfFormat.h"
 
 #include <QDateTime>
@@ -32,21 +33,6 @@ bool writeAll(int fd, const char *data, qsizetype size) {
         }
         data += n;
         size -= n;
-    }
-    return true;
-}
-
-bool pwriteAll(int fd, const char *data, qsizetype size, off_t at) {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size_t(size), at);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-        at += n;
     }
     return true;
 }
@@ -181,7 +167,7 @@ void DbfWriter::commit() {
     char first[8] = {}; // header bytes 1..7: date and record count
     dbfformat::putHeaderDate(first, m_date);
     dbfformat::putLe32(first + 4, m_count);
-    if (!pwriteAll(m_fd, first + 1, 7, 1))
+    if (!platform::pwriteAll(m_fd, first + 1, 7, 1))
         fail(QStringLiteral("antet"), errno);
     if (::fsync(m_fd) != 0)
         fail(QStringLiteral("sincronizare"), errno);

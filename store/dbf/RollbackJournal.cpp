@@ -5,6 +5,7 @@
 #include "platform/AtomicReplace.h"
 #include "platform/Error.h"
 #include "platform/FileLock.h"
+#include "platform/PositionalIo.h"
 #include "store/dbf/DbfFormat.h"
 
 #include <QFile>
@@ -54,34 +55,6 @@ quint32 checksum(quint32 nonce, const char *data, qint64 size) {
     return quint32(crc);
 }
 
-bool readExact(int fd, char *buf, qint64 size, qint64 offset) {
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, buf, size_t(size), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        buf += n;
-        size -= n;
-        offset += n;
-    }
-    return true;
-}
-
-bool writeExact(int fd, const char *buf, qint64 size, qint64 offset) {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, buf, size_t(size), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        buf += n;
-        size -= n;
-        offset += n;
-    }
-    return true;
-}
-
 qint64 sizeOf(int fd) {
     struct stat st {};
     return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
@@ -120,7 +93,7 @@ bool RollbackJournal::playBack(const QByteArray &journal, int tableFd) {
             break; // a range past the end was never kept: not a range of this journal
         if (le32(h + at + kRangeHead + length) != checksum(nonce, h + at, kRangeHead + length))
             break; // the rest was never written whole: the table was not changed yet
-        if (!writeExact(tableFd, h + at + kRangeHead, length, offset))
+        if (!platform::pwriteAll(tableFd, h + at + kRangeHead, length, offset))
             return false;
         at += kRangeHead + length + 4;
     }
@@ -146,7 +119,7 @@ QByteArray readJournal(const QString &path, bool &present) {
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         bytes.resize(st.st_size);
-        if (!readExact(fd, bytes.data(), bytes.size(), 0))
+        if (!platform::preadAll(fd, bytes.data(), bytes.size(), 0))
             bytes.clear(); // shorter than it said: read what is certain, i.e. nothing
     }
     ::close(fd);
@@ -217,7 +190,7 @@ void RollbackJournal::begin() {
         if (r.offset < windowStart || r.offset + r.length > windowStart + window.size()) {
             windowStart = r.offset;
             window.resize(std::max(r.length, std::min(kReadWindow, m_originalSize - r.offset)));
-            if (!readExact(m_tableFd, window.data(), window.size(), windowStart))
+            if (!platform::preadAll(m_tableFd, window.data(), window.size(), windowStart))
                 throw Error(QStringLiteral("Nu pot citi tabela %1 pentru jurnal: %2")
                                 .arg(m_table, errno ? reason(errno) : QStringLiteral("fisier scurtat")));
         }
@@ -230,7 +203,8 @@ void RollbackJournal::begin() {
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         throw Error(QStringLiteral("Nu pot crea jurnalul tabelei %1 (%2): %3").arg(m_table, m_journal, reason(errno)));
-    const bool written = writeExact(fd, m_bytes.constData(), m_bytes.size(), 0) && (!m_sync || ::fdatasync(fd) == 0);
+    const bool written =
+        platform::pwriteAll(fd, m_bytes.constData(), m_bytes.size(), 0) && (!m_sync || ::fdatasync(fd) == 0);
     const int e = errno;
     ::close(fd);
     if (!written) {
