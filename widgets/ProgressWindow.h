@@ -18,6 +18,8 @@ public:
     QLabel *Descr = nullptr;
     QProgressBar *Bar = nullptr;
 
+    // The caption and the bar's maximum of the work about to start.
+    void setProgress(const QString &caption, int maximum);
     // Bar to 0; when hidden, remembers and disables the active window and shows.
     void showProgress();
     // Advances the bar by 1 while it is below its maximum.

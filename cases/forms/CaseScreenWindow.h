@@ -66,6 +66,12 @@ public:
     // operations not yet given stay disabled.
     void setOperation(QAbstractButton *button, std::function<void()> operation);
     void setOperation(QAction *item, std::function<void()> operation);
+    // The same for the screen's own button or menu item of that object name
+    // ("AddDispB", "ListCereAnexa1"). With disableWhileRunning the button stays
+    // disabled until the operation returns (or throws), so a second click
+    // cannot start it again meanwhile. Throws kvt::Error when the screen has no
+    // such control.
+    void setOperation(const char *control, std::function<void()> operation, bool disableWhileRunning = false);
 
     // Opening the screen: empties the search, opens the sets (on the start
     // application when there is one), shows the screen modally and closes the
