@@ -15,9 +15,6 @@ class ProgressWindow : public QWidget {
 public:
     explicit ProgressWindow(QWidget *parent = nullptr);
 
-    QLabel *Descr = nullptr;
-    QProgressBar *Bar = nullptr;
-
     // The caption and the bar's maximum of the work about to start.
     void setProgress(const QString &caption, int maximum);
     // Bar to 0; when hidden, remembers and disables the active window and shows.
@@ -34,6 +31,9 @@ protected:
 
 private:
     QPointer<QWidget> m_remembered;
+
+    QLabel *Descr = nullptr;
+    QProgressBar *Bar = nullptr;
 };
 
 } // namespace kvt

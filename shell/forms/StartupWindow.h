@@ -21,10 +21,6 @@ public:
 
     explicit StartupWindow(QWidget *parent = nullptr);
 
-    ShadowLabel *Titlu = nullptr; // the version string, with its shadow
-    QLabel *Descriere = nullptr;  // "Evidenta alocatiilor de sustinere a familiei 2023"
-    QLabel *Stare = nullptr;      // status line
-    QProgressBar *ProgressBar1 = nullptr;
     QTimer Timer1;
 
     // StartupView
@@ -51,6 +47,11 @@ protected:
 private:
     bool m_started = false;
     bool m_finished = false;
+
+    ShadowLabel *Titlu = nullptr; // the version string, with its shadow
+    QLabel *Descriere = nullptr;  // "Evidenta alocatiilor de sustinere a familiei 2023"
+    QLabel *Stare = nullptr;      // status line
+    QProgressBar *ProgressBar1 = nullptr;
 };
 
 } // namespace kvt
