@@ -8,12 +8,14 @@
 #include "cases/forms/CaseForms.h"
 #include "cases/forms/CaseGrid.h"
 #include "cases/forms/CaseScreenWindow.h"
+#include "platform/Error.h"
 #include "store/engine/CaseTables.h"
 #include "tests/WidgetLookup.h"
 #include "widgets/BandedHeader.h"
 #include "widgets/MainWindowHooks.h"
 #include "widgets/PersonalCodeEdit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -165,6 +167,40 @@ TEST_F(CaseFormsTest, ButtonsOfLaterStepsStayDisabledUntilGivenTheirOperation) {
     EXPECT_EQ(runs, 1);
     screen->setOperation(child<QAction>(screen, "ListCereAnexa2"), [&] { ++runs; });
     EXPECT_TRUE(child<QPushButton>(screen, "ListCereB")->isEnabled());
+}
+
+TEST_F(CaseFormsTest, AnOperationIsGivenToTheControlOfThatName) {
+    CaseScreenWindow fresh; // no step has given it an operation yet
+    int runs = 0;
+    fresh.setOperation("ListCereAnexa1", [&] { ++runs; });
+    EXPECT_TRUE(child<QAction>(&fresh, "ListCereAnexa1")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(&fresh, "ListCereB")->isEnabled()) << "the menu's button opens with an item";
+    EXPECT_FALSE(child<QAction>(&fresh, "ListCereAnexa2")->isEnabled());
+    child<QAction>(&fresh, "ListCereAnexa1")->trigger();
+    EXPECT_EQ(runs, 1);
+
+    auto *list = child<QPushButton>(&fresh, "ListAncheB");
+    fresh.setOperation("ListAncheB", [&] {
+        EXPECT_TRUE(list->isEnabled()) << "a plain operation leaves its button alone";
+        ++runs;
+    });
+    list->click();
+    EXPECT_EQ(runs, 2);
+
+    auto *export_ = child<QPushButton>(&fresh, "ExportXLSB");
+    fresh.setOperation(
+        "ExportXLSB",
+        [&] {
+            EXPECT_FALSE(export_->isEnabled()) << "disabled while it runs";
+            ++runs;
+        },
+        true);
+    EXPECT_TRUE(export_->isEnabled());
+    export_->click();
+    EXPECT_EQ(runs, 3);
+    EXPECT_TRUE(export_->isEnabled()) << "enabled again once it returned";
+
+    EXPECT_THROW(fresh.setOperation("NoSuchB", [] {}), Error);
 }
 
 TEST_F(CaseFormsTest, SearchBoxesFilterAsTheyAreTyped) {

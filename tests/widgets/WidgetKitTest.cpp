@@ -147,6 +147,13 @@ TEST(MessageDialog, Results) {
     EXPECT_EQ(dialog.message("Info", "Gata", KindInformatie, ButtonRENUNT), ResultRENUNT);
 }
 
+TEST(ProgressWindow, SetProgressGivesCaptionAndLength) {
+    ProgressWindow contor;
+    contor.setProgress("Salvez datele...", 40);
+    EXPECT_EQ(child<QLabel>(&contor, "Descr")->text(), "Salvez datele...");
+    EXPECT_EQ(child<QProgressBar>(&contor, "Bar")->maximum(), 40);
+}
+
 TEST(ProgressWindow, StepStopsAtTheMaximum) {
     ProgressWindow contor;
     child<QProgressBar>(&contor, "Bar")->setMaximum(3);
