@@ -18,6 +18,7 @@
 
 Prints every breach as "file:line: rule" and exits 1 when there is one.
 Usage: check_layers.py SOURCE_DIR [QT_WIDGETS_INCLUDE_DIR]
+       check_layers.py --self-test   (rule 7 on a sample header)
 """
 import os
 import re
@@ -147,6 +148,66 @@ def public_widget_members(rel, text, widget_types):
             depth -= 1
         start = i + 1
 
+
+def self_test():
+    """Rule 7 on a sample header: what it must find and what it must leave alone."""
+    header = """#pragma once
+class QLabel;
+namespace kvt::cases {
+class CaseGrid;
+// A comment with QLabel *NotAMember = nullptr; in it.
+class SampleDialog : public QDialog, public SampleView {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 90;
+    explicit SampleDialog(QWidget *parent = nullptr);
+    QLabel *heading() const { return m_heading; }
+    void setOperation(QAbstractButton *button, std::function<void()> operation);
+    QLineEdit *CereNrE = nullptr, *NumeE = nullptr;
+    CaseGrid *SMDBGrid3 = nullptr;
+    QPointer<QWidget> remembered;
+    QMap<QString, QLineEdit *> amounts;
+    QTimer Timer1;
+    QString text = "a; b";
+    struct Row {
+        QLabel *caption = nullptr;
+    };
+
+public slots:
+    void MemoreazaBClick();
+
+signals:
+    void chosen(QLabel *label);
+
+private:
+    QLabel *m_heading = nullptr;
+    struct Hidden {
+        int x = 0;
+    } m_hidden;
+};
+
+struct SampleForms {
+    SampleDialog *sample = nullptr;
+};
+} // namespace kvt::cases
+"""
+    got = [(cls, decl.split("=")[0].split("*")[-1].strip().split()[-1])
+           for _, cls, decl in public_widget_members("cases/forms/Sample.h", header, {"CaseGrid", "SampleDialog"})]
+    expected = [("SampleDialog", "CereNrE"), ("SampleDialog", "SMDBGrid3"), ("SampleDialog", "remembered"),
+                ("SampleDialog", "amounts"), ("Row", "caption"), ("SampleForms", "sample")]
+    if got != expected:
+        print("rule 7 self-test: found", got, "expected", expected)
+        return 1
+    allowed = [m for m in public_widget_members("shell/forms/AppForms.h", "struct AppForms {\n    MainWindow *mainWindow"
+                                                " = nullptr;\n};\n", {"MainWindow"})]
+    if allowed:
+        print("rule 7 self-test: the form registry was not allowed:", allowed)
+        return 1
+    return 0
+
+
+if root == "--self-test":
+    sys.exit(self_test())
 
 found = 0
 widget_types = window_classes(root)
