@@ -16,10 +16,20 @@
 
 namespace kvt::test {
 
+// The window a control belongs to: its nearest ancestor that is a window of
+// its own (a drop-down menu belongs to the window it drops from).
+inline const QWidget *windowOf(const QObject *object) {
+    for (const QObject *o = object->parent(); o; o = o->parent()) {
+        const auto *w = qobject_cast<const QWidget *>(o);
+        if (w && w->isWindow() && w->windowType() != Qt::Popup)
+            return w;
+    }
+    return nullptr;
+}
+
 namespace detail {
 
-// True when nothing between the object and the form is a window of its own
-// (a drop-down menu belongs to the window it drops from).
+// True when nothing between the object and the form is a window of its own.
 inline bool inWindowOf(const QObject *object, const QObject *form) {
     for (const QObject *o = object->parent(); o && o != form; o = o->parent()) {
         const auto *w = qobject_cast<const QWidget *>(o);

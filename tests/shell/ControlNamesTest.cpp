@@ -6,6 +6,7 @@
 
 #include "platform/Folders.h"
 #include "shell/forms/AppForms.h"
+#include "tests/WidgetLookup.h"
 
 #include <QApplication>
 #include <QMap>
@@ -16,16 +17,6 @@
 
 namespace kvt::test {
 namespace {
-
-// The window a control belongs to (a drop-down menu belongs to the window it drops from).
-const QWidget *windowOf(const QObject *object) {
-    for (const QObject *o = object->parent(); o; o = o->parent()) {
-        const auto *w = qobject_cast<const QWidget *>(o);
-        if (w && w->isWindow() && w->windowType() != Qt::Popup)
-            return w;
-    }
-    return nullptr;
-}
 
 TEST(ControlNames, AreUniqueWithinEachWindow) {
     TempHome home;
