@@ -18,8 +18,6 @@ public:
 
     explicit MainWindow(QWidget *parent = nullptr);
 
-    QTimer Timer1;
-
     // MBut1, MBut2 and MBut3 follow the administrator unlocked flag;
     // "Administrare" shows the locked or the unlocked picture.
     void refreshLock();
@@ -53,6 +51,7 @@ private:
     QLabel *Panel1 = nullptr;           // "ESC - Iesire din program" (130 px)
     QLabel *Panel2 = nullptr;           // empty or "Lucru pe Server: ..." (250 px)
     QMenu *RapMenu = nullptr;           // the report menu
+    QTimer Timer1;                      // Timer1Timer() kShowTimerMs after the window shows (the start application)
 };
 
 } // namespace kvt

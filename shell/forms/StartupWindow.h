@@ -21,8 +21,6 @@ public:
 
     explicit StartupWindow(QWidget *parent = nullptr);
 
-    QTimer Timer1;
-
     // StartupView
     void setStatus(const QString &text) override;
     void advance(int by) override;
@@ -52,6 +50,7 @@ private:
     QLabel *Descriere = nullptr;  // "Evidenta alocatiilor de sustinere a familiei 2023"
     QLabel *Stare = nullptr;      // status line
     QProgressBar *ProgressBar1 = nullptr;
+    QTimer Timer1; // the start-up sequence, kStartDelayMs after the window first shows
 };
 
 } // namespace kvt
