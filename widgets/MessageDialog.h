@@ -35,11 +35,6 @@ public:
     static QPair<QColor, QColor> kindGradient(int kind);
     static QColor kindFace(int kind);
 
-    QPushButton *BE1 = nullptr; // "DA"
-    QPushButton *BE2 = nullptr; // "NU"
-    QPushButton *BE3 = nullptr; // "RENUNT"
-    QPushButton *BE4 = nullptr; // "OK"
-
 public slots:
     void reject() override; // Esc and the close box: 2
 
@@ -49,6 +44,11 @@ private:
     QLabel *m_icon = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_text = nullptr;
+
+    QPushButton *BE1 = nullptr; // "DA"
+    QPushButton *BE2 = nullptr; // "NU"
+    QPushButton *BE3 = nullptr; // "RENUNT"
+    QPushButton *BE4 = nullptr; // "OK"
 };
 
 } // namespace kvt

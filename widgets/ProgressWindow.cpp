@@ -33,6 +33,11 @@ ProgressWindow::ProgressWindow(QWidget *parent)
     layout->addWidget(Bar);
 }
 
+void ProgressWindow::setProgress(const QString &caption, int maximum) {
+    Descr->setText(caption);
+    Bar->setMaximum(maximum);
+}
+
 void ProgressWindow::showProgress() {
     Bar->setValue(0);
     if (isVisible())

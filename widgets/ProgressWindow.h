@@ -15,9 +15,8 @@ class ProgressWindow : public QWidget {
 public:
     explicit ProgressWindow(QWidget *parent = nullptr);
 
-    QLabel *Descr = nullptr;
-    QProgressBar *Bar = nullptr;
-
+    // The caption and the bar's maximum of the work about to start.
+    void setProgress(const QString &caption, int maximum);
     // Bar to 0; when hidden, remembers and disables the active window and shows.
     void showProgress();
     // Advances the bar by 1 while it is below its maximum.
@@ -32,6 +31,9 @@ protected:
 
 private:
     QPointer<QWidget> m_remembered;
+
+    QLabel *Descr = nullptr;
+    QProgressBar *Bar = nullptr;
 };
 
 } // namespace kvt

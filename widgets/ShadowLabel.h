@@ -7,6 +7,7 @@
 namespace kvt {
 
 class ShadowLabel : public QWidget {
+    Q_OBJECT
 public:
     explicit ShadowLabel(QWidget *parent = nullptr);
     void setText(const QString &text);

@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
-#include <QProgressBar>
 #include <QUrl>
 
 namespace kvt {
@@ -47,8 +45,7 @@ void WidgetInteraction::balloon(const QString &text, const QString &control) {
 }
 
 void WidgetInteraction::progressShow(const QString &caption, int maximum) {
-    m_contor->Descr->setText(caption);
-    m_contor->Bar->setMaximum(maximum > 0 ? maximum : 100);
+    m_contor->setProgress(caption, maximum > 0 ? maximum : 100);
     m_contor->showProgress();
     QApplication::processEvents();
 }

@@ -24,6 +24,23 @@ class ApplicationDialog : public QDialog, public ApplicationView {
 public:
     explicit ApplicationDialog(QWidget *parent = nullptr);
 
+    // ApplicationView
+    void prepare(const ApplicationLists &lists) override;
+    void loadNew(const QString &name, const QString &cnp, const QString &number, const QDate &date) override;
+    void load(const ApplicationRecord &r) override;
+    bool execute(const QString &heading, const Check &check, ApplicationRecord &r) override;
+
+    // The values of the fields now.
+    ApplicationRecord values() const;
+
+public slots:
+    void MemoreazaBClick();
+
+private:
+    Check m_check;
+    ApplicationRecord m_saved;
+    QString m_storedTip; // a stored family type that is not in the list
+
     QLabel *Titlu = nullptr;          // "ADAUGARE CERERE" / "MODIFICARE CERERE"
     QLineEdit *CereNrE = nullptr;     // "Numar cerere"
     QDateEdit *CereDataDT = nullptr;  // "din data de"
@@ -45,23 +62,6 @@ public:
     QLabel *TSGL = nullptr;            // "TSG - numar de tichete:"
     QPushButton *MemoreazaB = nullptr; // "&Memoreaza"
     QPushButton *RenuntB = nullptr;    // "&Renunt"
-
-    // ApplicationView
-    void prepare(const ApplicationLists &lists) override;
-    void loadNew(const QString &name, const QString &cnp, const QString &number, const QDate &date) override;
-    void load(const ApplicationRecord &r) override;
-    bool execute(const QString &heading, const Check &check, ApplicationRecord &r) override;
-
-    // The values of the fields now.
-    ApplicationRecord values() const;
-
-public slots:
-    void MemoreazaBClick();
-
-private:
-    Check m_check;
-    ApplicationRecord m_saved;
-    QString m_storedTip; // a stored family type that is not in the list
 };
 
 } // namespace kvt::cases

@@ -4,6 +4,7 @@
 #include "cases/forms/CaseGrid.h"
 #include "cases/forms/CaseScreenColumns.h"
 #include "platform/AppState.h"
+#include "platform/Error.h"
 #include "widgets/DialogKit.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/PersonalCodeEdit.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -148,8 +150,11 @@ void CaseScreenWindow::buildLayout() {
     DelCereB = button(this, "DelCereB", QStringLiteral("Sterge cerere"), true);
     ListCereB = button(this, "ListCereB", QStringLiteral("Listeaza cerere"), false);
     ListCereM = new QMenu(ListCereB);
+    ListCereM->setObjectName(QStringLiteral("ListCereM"));
     ListCereAnexa1 = ListCereM->addAction(QStringLiteral("Model complet - Anexa 1"));
+    ListCereAnexa1->setObjectName(QStringLiteral("ListCereAnexa1"));
     ListCereAnexa2 = ListCereM->addAction(QStringLiteral("Model prescurtat - Anexa 2"));
+    ListCereAnexa2->setObjectName(QStringLiteral("ListCereAnexa2"));
     ListCereAnexa1->setEnabled(false);
     ListCereAnexa2->setEnabled(false);
     ListCereB->setMenu(ListCereM);
@@ -274,6 +279,33 @@ void CaseScreenWindow::setOperation(QAction *item, std::function<void()> operati
     item->setEnabled(true);
     if (item == ListCereAnexa1 || item == ListCereAnexa2)
         ListCereB->setEnabled(true);
+}
+
+void CaseScreenWindow::setOperation(const char *control, std::function<void()> operation, bool disableWhileRunning) {
+    const QString name = QString::fromLatin1(control);
+    if (auto *item = findChild<QAction *>(name)) {
+        setOperation(item, std::move(operation));
+        return;
+    }
+    QPointer<QAbstractButton> button = findChild<QAbstractButton *>(name);
+    if (!button)
+        throw Error(QStringLiteral("The case screen has no control %1.").arg(name));
+    if (!disableWhileRunning) {
+        setOperation(button, std::move(operation));
+        return;
+    }
+    setOperation(button, [button, operation = std::move(operation)] {
+        // Enabled again on every path, also when the operation fails.
+        struct Reenable {
+            QPointer<QAbstractButton> button;
+            ~Reenable() {
+                if (button)
+                    button->setEnabled(true);
+            }
+        } reenable{button};
+        button->setEnabled(false);
+        operation();
+    });
 }
 
 void CaseScreenWindow::suspendRepaint(bool suspend) {

@@ -20,26 +20,6 @@ class DecisionDialog : public QDialog, public DecisionView {
 public:
     explicit DecisionDialog(QWidget *parent = nullptr);
 
-    QLabel *Titlu = nullptr;         // "Adaugare dispozitie" / "Modificare dispozitie"
-    QComboBox *TipC = nullptr;       // "Dispozitie pentru"
-    QLineEdit *NrDecE = nullptr;     // "Dispozitia Nr."
-    QDateEdit *DataDecDT = nullptr;  // "din data"
-    QLineEdit *CereNrE = nullptr;    // "ca urmare a cererii nr."
-    QDateEdit *CereDataDT = nullptr; // its "din data"
-    QLabel *SumaL = nullptr;         // "se stabileste suma", ... (first amount)
-    QLineEdit *SumaE = nullptr;
-    QLabel *Suma2L = nullptr; // "in suma de"
-    QLineEdit *Suma2E = nullptr;
-    QComboBox *LunaCB = nullptr; // "Incepand cu luna"
-    QLineEdit *AnulE = nullptr;  // "anul"
-    QLabel *MotivL = nullptr;    // "Motivul suspendarii", ...
-    QPlainTextEdit *MotivM = nullptr;
-    QLabel *CopiiL = nullptr; // "pentru urmatorii copii"
-    QPlainTextEdit *CopiiM = nullptr;
-    QLineEdit *PrimarE = nullptr;      // "Primar"
-    QPushButton *MemoreazaB = nullptr; // "&Memoreaza"
-    QPushButton *RenuntB = nullptr;    // "&Renunt"
-
     // DecisionView
     void prepare(const DecisionStart &start) override;
     void loadNew(const QString &cerenr, const QDate &ceredata, const QStringList &children) override;
@@ -64,6 +44,26 @@ private:
     qint64 m_proposed = 0, m_previous = 0;
     QString m_storedTip, m_storedLuna; // stored texts that are not in their lists
     bool m_loading = false;
+
+    QLabel *Titlu = nullptr;         // "Adaugare dispozitie" / "Modificare dispozitie"
+    QComboBox *TipC = nullptr;       // "Dispozitie pentru"
+    QLineEdit *NrDecE = nullptr;     // "Dispozitia Nr."
+    QDateEdit *DataDecDT = nullptr;  // "din data"
+    QLineEdit *CereNrE = nullptr;    // "ca urmare a cererii nr."
+    QDateEdit *CereDataDT = nullptr; // its "din data"
+    QLabel *SumaL = nullptr;         // "se stabileste suma", ... (first amount)
+    QLineEdit *SumaE = nullptr;
+    QLabel *Suma2L = nullptr; // "in suma de"
+    QLineEdit *Suma2E = nullptr;
+    QComboBox *LunaCB = nullptr; // "Incepand cu luna"
+    QLineEdit *AnulE = nullptr;  // "anul"
+    QLabel *MotivL = nullptr;    // "Motivul suspendarii", ...
+    QPlainTextEdit *MotivM = nullptr;
+    QLabel *CopiiL = nullptr; // "pentru urmatorii copii"
+    QPlainTextEdit *CopiiM = nullptr;
+    QLineEdit *PrimarE = nullptr;      // "Primar"
+    QPushButton *MemoreazaB = nullptr; // "&Memoreaza"
+    QPushButton *RenuntB = nullptr;    // "&Renunt"
 };
 
 } // namespace kvt::cases

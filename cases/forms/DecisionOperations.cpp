@@ -5,17 +5,15 @@
 #include "cases/forms/CaseScreenWindow.h"
 #include "cases/forms/DecisionDialog.h"
 
-#include <QPushButton>
-
 namespace kvt::cases {
 
 void createDecisionForms(CaseForms &forms) {
     CaseScreenWindow *screen = forms.AnchetaF;
     auto *dialog = new DecisionDialog(screen);
     forms.AddDispozitie = dialog;
-    screen->setOperation(screen->AddDispB, [screen, dialog] { addDecision(screen->screen(), *dialog); });
-    screen->setOperation(screen->ModiDispB, [screen, dialog] { modifyDecision(screen->screen(), *dialog); });
-    screen->setOperation(screen->DelDispB, [screen] { deleteDecision(screen->screen()); });
+    screen->setOperation("AddDispB", [screen, dialog] { addDecision(screen->screen(), *dialog); });
+    screen->setOperation("ModiDispB", [screen, dialog] { modifyDecision(screen->screen(), *dialog); });
+    screen->setOperation("DelDispB", [screen] { deleteDecision(screen->screen()); });
 }
 
 } // namespace kvt::cases

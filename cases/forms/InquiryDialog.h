@@ -24,18 +24,6 @@ class InquiryDialog : public QDialog, public InquiryView {
 public:
     explicit InquiryDialog(QWidget *parent = nullptr);
 
-    QLabel *Titlu = nullptr;       // "Adaugare ancheta" / "Modificare ancheta"
-    QDateEdit *LaDataDT = nullptr; // "efectuata la data"
-    QLabel *TMembriL = nullptr;    // "Total membri in familie"
-    QLabel *TCopiiL = nullptr;     // "- din care copii pana in 18 ani"
-    QLabel *ExpiraL = nullptr;     // "Data expirarii"
-    QLabel *MotivL = nullptr;      // "Motivul expirarii"
-    QLabel *TSGL = nullptr;        // "Beneficiari de TSG"
-    CaseGrid *MembriG = nullptr;   // "1. Componenta familiei si veniturile"
-    QPushButton *AddMembruB = nullptr, *ModiMembruB = nullptr, *DelMembruB = nullptr;
-    QPushButton *MemoreazaB = nullptr; // "&Memoreaza"
-    QPushButton *RenuntB = nullptr;    // "&Renunt"
-
     // The member dialog the member buttons open.
     void setMemberDialog(MemberView *dialog) { m_editor.memberDialog = dialog; }
 
@@ -55,6 +43,18 @@ public slots:
 private:
     InquiryEditor m_editor;
     bool m_showing = false;
+
+    QLabel *Titlu = nullptr;       // "Adaugare ancheta" / "Modificare ancheta"
+    QDateEdit *LaDataDT = nullptr; // "efectuata la data"
+    QLabel *TMembriL = nullptr;    // "Total membri in familie"
+    QLabel *TCopiiL = nullptr;     // "- din care copii pana in 18 ani"
+    QLabel *ExpiraL = nullptr;     // "Data expirarii"
+    QLabel *MotivL = nullptr;      // "Motivul expirarii"
+    QLabel *TSGL = nullptr;        // "Beneficiari de TSG"
+    CaseGrid *MembriG = nullptr;   // "1. Componenta familiei si veniturile"
+    QPushButton *AddMembruB = nullptr, *ModiMembruB = nullptr, *DelMembruB = nullptr;
+    QPushButton *MemoreazaB = nullptr; // "&Memoreaza"
+    QPushButton *RenuntB = nullptr;    // "&Renunt"
 };
 
 // The columns of the members grid.

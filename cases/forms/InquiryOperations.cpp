@@ -6,8 +6,6 @@
 #include "cases/forms/InquiryDialog.h"
 #include "cases/forms/MemberDialog.h"
 
-#include <QPushButton>
-
 namespace kvt::cases {
 
 void createInquiryForms(CaseForms &f) {
@@ -16,9 +14,9 @@ void createInquiryForms(CaseForms &f) {
     f.AddMembru = new MemberDialog(f.AddAnche);
     f.AddAnche->setMemberDialog(f.AddMembru);
     InquiryDialog *dialog = f.AddAnche;
-    screen->setOperation(screen->AddAncheB, [screen, dialog] { addInquiry(screen->screen(), *dialog); });
-    screen->setOperation(screen->ModiAncheB, [screen, dialog] { modifyInquiry(screen->screen(), *dialog); });
-    screen->setOperation(screen->DelAncheB, [screen] { deleteInquiry(screen->screen()); });
+    screen->setOperation("AddAncheB", [screen, dialog] { addInquiry(screen->screen(), *dialog); });
+    screen->setOperation("ModiAncheB", [screen, dialog] { modifyInquiry(screen->screen(), *dialog); });
+    screen->setOperation("DelAncheB", [screen] { deleteInquiry(screen->screen()); });
 }
 
 } // namespace kvt::cases

@@ -132,6 +132,7 @@ MemberDialog::MemberDialog(QWidget *parent) : QDialog(parent) {
     SuspendatCB = new QCheckBox(QStringLiteral("Suspendat"), SitScolP);
     SuspendatCB->setObjectName(QStringLiteral("SuspendatCB"));
     AbsenteL = new QLabel(QStringLiteral("Numar absente nemotivate"), SitScolP);
+    AbsenteL->setObjectName(QStringLiteral("AbsenteL"));
     AbsenteE = wholeField(SitScolP, "AbsenteE");
     keepPlace(AbsenteL);
     keepPlace(AbsenteE);

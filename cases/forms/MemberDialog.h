@@ -24,6 +24,27 @@ class MemberDialog : public QDialog, public MemberView {
 public:
     explicit MemberDialog(QWidget *parent = nullptr);
 
+    // MemberView
+    void reset(const MemberRecord &fresh, const MemberLists &lists) override;
+    void load(const MemberRecord &r) override;
+    bool execute(const QString &heading, const Check &check, MemberRecord &r) override;
+
+    // The values of the fields now.
+    MemberRecord values() const;
+
+public slots:
+    void MemoreazaBClick();
+    void StergeFormularBClick();
+    void CNPEChange();
+    void updatePanels();
+
+private:
+    void showRecord(const MemberRecord &r);
+    Check m_check;
+    MemberRecord m_fresh;  // a new member, for "&Sterge formular"
+    MemberRecord m_loaded; // what the fields started from (codes outside the lists are kept)
+    MemberRecord m_saved;
+
     QLabel *Titlu = nullptr;          // "Adauga membru" / "Modificare membru"
     QLineEdit *NumeE = nullptr;       // "Nume si prenume"
     PersonalCodeEdit *CNPE = nullptr; // "C.N.P."
@@ -51,27 +72,6 @@ public:
     QPushButton *MemoreazaB = nullptr;      // "&Memoreaza"
     QPushButton *RenuntB = nullptr;         // "&Renunt"
     QPushButton *StergeFormularB = nullptr; // "&Sterge formular"
-
-    // MemberView
-    void reset(const MemberRecord &fresh, const MemberLists &lists) override;
-    void load(const MemberRecord &r) override;
-    bool execute(const QString &heading, const Check &check, MemberRecord &r) override;
-
-    // The values of the fields now.
-    MemberRecord values() const;
-
-public slots:
-    void MemoreazaBClick();
-    void StergeFormularBClick();
-    void CNPEChange();
-    void updatePanels();
-
-private:
-    void showRecord(const MemberRecord &r);
-    Check m_check;
-    MemberRecord m_fresh;  // a new member, for "&Sterge formular"
-    MemberRecord m_loaded; // what the fields started from (codes outside the lists are kept)
-    MemberRecord m_saved;
 };
 
 } // namespace kvt::cases

@@ -7,9 +7,7 @@
 #include "documents/CaseDocuments.h"
 #include "documents/forms/ReferatDialog.h"
 
-#include <QAction>
 #include <QPointer>
-#include <QPushButton>
 
 namespace kvt::documents {
 
@@ -31,23 +29,23 @@ void createDocumentForms(cases::CaseForms &forms) {
     cases::CaseScreenWindow *screen = forms.AnchetaF;
     auto *form = new ReferatDialog(screen);
     referat() = form;
-    screen->setOperation(screen->ListCereAnexa1, [screen] {
+    screen->setOperation("ListCereAnexa1", [screen] {
         ListCerere(screen->screen(), caseScreenFiller(), ApplicationModel::Full);
         screen->refreshAll();
     });
-    screen->setOperation(screen->ListCereAnexa2, [screen] {
+    screen->setOperation("ListCereAnexa2", [screen] {
         ListCerere(screen->screen(), caseScreenFiller(), ApplicationModel::Short);
         screen->refreshAll();
     });
-    screen->setOperation(screen->ListAncheB, [screen] { ListButClick(screen->screen(), caseScreenFiller()); });
-    screen->setOperation(screen->ListDispB, [screen] { DListClick(screen->screen(), caseScreenFiller()); });
-    screen->setOperation(screen->DispModifB, [screen] { DSMListClick(screen->screen(), caseScreenFiller()); });
-    screen->setOperation(screen->FisaCalculB, [screen] {
+    screen->setOperation("ListAncheB", [screen] { ListButClick(screen->screen(), caseScreenFiller()); });
+    screen->setOperation("ListDispB", [screen] { DListClick(screen->screen(), caseScreenFiller()); });
+    screen->setOperation("DispModifB", [screen] { DSMListClick(screen->screen(), caseScreenFiller()); });
+    screen->setOperation("FisaCalculB", [screen] {
         printCalculationSheet(screen->screen());
         screen->refreshAll();
     });
-    screen->setOperation(screen->AdeverintaB, [screen] { printCertificate(screen->screen(), caseScreenFiller()); });
-    screen->setOperation(screen->ReferatB, [screen, form] {
+    screen->setOperation("AdeverintaB", [screen] { printCertificate(screen->screen(), caseScreenFiller()); });
+    screen->setOperation("ReferatB", [screen, form] {
         cases::CaseScreen &s = screen->screen();
         if (!caseReadyForReferat(s))
             return;

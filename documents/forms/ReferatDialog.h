@@ -19,16 +19,6 @@ class ReferatDialog : public QDialog {
 public:
     explicit ReferatDialog(QWidget *parent = nullptr);
 
-    QComboBox *TipRef = nullptr; // the action
-    QDateEdit *DeLa = nullptr;   // from when it applies
-    QSpinBox *Cop1 = nullptr, *Cop2 = nullptr;
-    QSpinBox *Suma1 = nullptr, *Suma2 = nullptr;
-    QPlainTextEdit *Motiv = nullptr;
-    QDateEdit *Azi = nullptr;
-    QSpinBox *Nr = nullptr;
-    QPushButton *LbButton1 = nullptr; // "Listeaza referat"
-    QPushButton *RenuntB = nullptr;   // "&Renunt"
-
     // The applicant the referat is about.
     Applicant applicant;
     TRTFReplace RTFReplace1;
@@ -40,6 +30,17 @@ public:
 
 public slots:
     void LbButton1Click();
+
+private:
+    QComboBox *TipRef = nullptr; // the action
+    QDateEdit *DeLa = nullptr;   // from when it applies
+    QSpinBox *Cop1 = nullptr, *Cop2 = nullptr;
+    QSpinBox *Suma1 = nullptr, *Suma2 = nullptr;
+    QPlainTextEdit *Motiv = nullptr;
+    QDateEdit *Azi = nullptr;
+    QSpinBox *Nr = nullptr;
+    QPushButton *LbButton1 = nullptr; // "Listeaza referat"
+    QPushButton *RenuntB = nullptr;   // "&Renunt"
 };
 
 } // namespace kvt::documents

@@ -4,25 +4,12 @@
 #include "cases/forms/CaseScreenWindow.h"
 #include "reports/NominalLists.h"
 
-#include <QPointer>
-#include <QPushButton>
-
 namespace kvt::reports {
 
 void connectCaseScreenExport(cases::CaseScreenWindow *screen) {
-    QPointer<QPushButton> button = screen->ExportXLSB;
-    screen->setOperation(button, [button] {
-        // Enabled again on every path, also when the export fails.
-        struct Reenable {
-            QPointer<QPushButton> button;
-            ~Reenable() {
-                if (button)
-                    button->setEnabled(true);
-            }
-        } reenable{button};
-        button->setEnabled(false);
-        exportAllApplications();
-    });
+    // The export takes a while; the button stays disabled until it is over.
+    screen->setOperation(
+        "ExportXLSB", [] { exportAllApplications(); }, true);
 }
 
 } // namespace kvt::reports

@@ -20,12 +20,13 @@ public:
     std::optional<QString> newPassword();
     void prepare();
 
+public slots:
+    void MemoreazaClick();
+
+private:
     QLineEdit *PassN = nullptr;
     QPushButton *Memoreaza = nullptr; // "&Memoreaza"
     QPushButton *Renunt = nullptr;    // "&Renunt"
-
-public slots:
-    void MemoreazaClick();
 };
 
 } // namespace kvt

@@ -22,6 +22,7 @@ public:
     // Sets caption and label and empties the field, without showing.
     void prepare(const QString &caption, const QString &label);
 
+private:
     QLabel *Label1 = nullptr;
     QLineEdit *Edit1 = nullptr;
     QPushButton *Verifica = nullptr; // "&Verifica"

@@ -27,21 +27,6 @@ class SettingsWindow : public QDialog {
 public:
     explicit SettingsWindow(QWidget *parent = nullptr);
 
-    QLineEdit *NumeConsiliu = nullptr, *Localitatea = nullptr, *Judet = nullptr, *PrimarE = nullptr,
-              *SecretarE = nullptr, *Intocmit = nullptr, *CUI = nullptr;
-    QLabel *CaleSalvari = nullptr;
-    QToolButton *SelCaleSB = nullptr, *DelCaleSB = nullptr;
-    QLabel *CaleServer = nullptr;
-    QToolButton *ModiCaleB = nullptr, *DelCaleB = nullptr;
-    QLineEdit *Edit2 = nullptr, *Edit3 = nullptr;
-    QPushButton *BitBtn1 = nullptr;       // "&Schimba parola"
-    QPushButton *Explicatii = nullptr;    // "Explicatii"
-    QPushButton *ModeleListare = nullptr; // "Modele de Listare"
-    QLineEdit *V1 = nullptr, *V2 = nullptr, *TSG = nullptr;
-    QMap<QString, QLineEdit *> amounts; // "CA11" .. "CB24"
-    QPushButton *Salveaza = nullptr;    // "Salveaza si inchide"
-    QPushButton *Renunt = nullptr;      // "Renunt"
-
     // The template commands (set by the template set): "Explicatii" opens the
     // explanations, "Modele de Listare" drops down the templates menu. The
     // buttons stay disabled until set.
@@ -67,6 +52,21 @@ protected:
 private:
     std::function<void()> m_explanations;
     void endProgramAfterServerChange();
+
+    QLineEdit *NumeConsiliu = nullptr, *Localitatea = nullptr, *Judet = nullptr, *PrimarE = nullptr,
+              *SecretarE = nullptr, *Intocmit = nullptr, *CUI = nullptr;
+    QLabel *CaleSalvari = nullptr;
+    QToolButton *SelCaleSB = nullptr, *DelCaleSB = nullptr;
+    QLabel *CaleServer = nullptr;
+    QToolButton *ModiCaleB = nullptr, *DelCaleB = nullptr;
+    QLineEdit *Edit2 = nullptr, *Edit3 = nullptr;
+    QPushButton *BitBtn1 = nullptr;       // "&Schimba parola"
+    QPushButton *Explicatii = nullptr;    // "Explicatii"
+    QPushButton *ModeleListare = nullptr; // "Modele de Listare"
+    QLineEdit *V1 = nullptr, *V2 = nullptr, *TSG = nullptr;
+    QMap<QString, QLineEdit *> amounts; // "CA11" .. "CB24"
+    QPushButton *Salveaza = nullptr;    // "Salveaza si inchide"
+    QPushButton *Renunt = nullptr;      // "Renunt"
 };
 
 } // namespace kvt

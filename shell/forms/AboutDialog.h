@@ -15,6 +15,7 @@ public:
     // The version string into the two title labels.
     void setVersion(const QString &version);
 
+private:
     ShadowLabel *Titlu = nullptr;
     QPushButton *Continuare = nullptr; // "CONTINUARE"
 };

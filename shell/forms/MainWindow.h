@@ -18,18 +18,6 @@ public:
 
     explicit MainWindow(QWidget *parent = nullptr);
 
-    QToolButton *MBut1 = nullptr;       // "Cereri/Anchete"
-    QToolButton *MBut2 = nullptr;       // "Liste / Raport"
-    QToolButton *MButAdm = nullptr;     // "Administrare"
-    QToolButton *MBut3 = nullptr;       // "Salvare"
-    QToolButton *ToolButton3 = nullptr; // "Despre..."
-    QToolButton *ToolButton1 = nullptr; // "Iesire"
-    QLabel *DataL = nullptr;            // today's date
-    QLabel *Panel1 = nullptr;           // "ESC - Iesire din program" (130 px)
-    QLabel *Panel2 = nullptr;           // empty or "Lucru pe Server: ..." (250 px)
-    QMenu *RapMenu = nullptr;           // the report menu
-    QTimer Timer1;
-
     // MBut1, MBut2 and MBut3 follow the administrator unlocked flag;
     // "Administrare" shows the locked or the unlocked picture.
     void refreshLock();
@@ -52,6 +40,18 @@ private:
     QToolButton *addButton(const char *name, const QString &caption, const QString &hint, const QIcon &picture);
     void whenShown();
     bool m_unlockedPicture = false;
+
+    QToolButton *MBut1 = nullptr;       // "Cereri/Anchete"
+    QToolButton *MBut2 = nullptr;       // "Liste / Raport"
+    QToolButton *MButAdm = nullptr;     // "Administrare"
+    QToolButton *MBut3 = nullptr;       // "Salvare"
+    QToolButton *ToolButton3 = nullptr; // "Despre..."
+    QToolButton *ToolButton1 = nullptr; // "Iesire"
+    QLabel *DataL = nullptr;            // today's date
+    QLabel *Panel1 = nullptr;           // "ESC - Iesire din program" (130 px)
+    QLabel *Panel2 = nullptr;           // empty or "Lucru pe Server: ..." (250 px)
+    QMenu *RapMenu = nullptr;           // the report menu
+    QTimer Timer1;                      // Timer1Timer() kShowTimerMs after the window shows (the start application)
 };
 
 } // namespace kvt

@@ -129,18 +129,22 @@ void startScreenshotTour(const QString &folder) {
     };
     s << [f, file] { save(file("main-unlocked.png"), f.mainWindow); };
     s << [f] { f.mainWindow->MBut2Click(); };
-    s << [f] {
-        for (QAction *action : f.mainWindow->RapMenu->actions())
+    // The report menu, found by its object name like any control a balloon points at.
+    auto reportMenu = [f] { return f.mainWindow->findChild<QMenu *>(QStringLiteral("RapMenu")); };
+    s << [reportMenu] {
+        QMenu *rapMenu = reportMenu();
+        for (QAction *action : rapMenu->actions())
             if (action->text() == QLatin1String("Liste POAD"))
-                f.mainWindow->RapMenu->setActiveAction(action);
+                rapMenu->setActiveAction(action);
     };
-    s << [f, file] {
-        QRect menu = f.mainWindow->RapMenu->geometry();
-        for (QMenu *sub : f.mainWindow->RapMenu->findChildren<QMenu *>())
+    s << [f, file, reportMenu] {
+        QMenu *rapMenu = reportMenu();
+        QRect menu = rapMenu->geometry();
+        for (QMenu *sub : rapMenu->findChildren<QMenu *>())
             if (sub->isVisible())
                 menu = menu.united(sub->geometry());
         save(file("report-menu.png"), f.mainWindow, menu.adjusted(0, 0, 40, 0));
-        f.mainWindow->RapMenu->hide();
+        rapMenu->hide();
     };
     s << [f] { f.settingsWindow->show(); };
     s << [f, file] { save(file("settings.png"), f.settingsWindow); };

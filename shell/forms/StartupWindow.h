@@ -21,12 +21,6 @@ public:
 
     explicit StartupWindow(QWidget *parent = nullptr);
 
-    ShadowLabel *Titlu = nullptr; // the version string, with its shadow
-    QLabel *Descriere = nullptr;  // "Evidenta alocatiilor de sustinere a familiei 2023"
-    QLabel *Stare = nullptr;      // status line
-    QProgressBar *ProgressBar1 = nullptr;
-    QTimer Timer1;
-
     // StartupView
     void setStatus(const QString &text) override;
     void advance(int by) override;
@@ -51,6 +45,12 @@ protected:
 private:
     bool m_started = false;
     bool m_finished = false;
+
+    ShadowLabel *Titlu = nullptr; // the version string, with its shadow
+    QLabel *Descriere = nullptr;  // "Evidenta alocatiilor de sustinere a familiei 2023"
+    QLabel *Stare = nullptr;      // status line
+    QProgressBar *ProgressBar1 = nullptr;
+    QTimer Timer1; // the start-up sequence, kStartDelayMs after the window first shows
 };
 
 } // namespace kvt

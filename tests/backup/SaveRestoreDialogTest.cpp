@@ -12,6 +12,7 @@
 #include "platform/Formats.h"
 #include "platform/Registry.h"
 #include "shell/forms/MainWindow.h"
+#include "tests/WidgetLookup.h"
 #include "widgets/Balloon.h"
 #include "widgets/MessageDialog.h"
 #include "widgets/ProgressWindow.h"
@@ -176,7 +177,7 @@ protected:
 };
 
 TEST_F(SaveRestoreWindows, SalvareSavesThenRestoresAndTheProgramEnds) {
-    ASSERT_TRUE(main->MBut3->isEnabled());
+    ASSERT_TRUE(child<QToolButton>(main.get(), "MBut3")->isEnabled());
     const QString archive = dir.filePath("copie.as2");
 
     // Save: the form, the file dialog, the success message.
@@ -193,7 +194,7 @@ TEST_F(SaveRestoreWindows, SalvareSavesThenRestoresAndTheProgramEnds) {
     });
     save.add(save.chooseFile(archive));
     save.add(save.answer("Salvare incheiata cu succes !", "BE4"));
-    main->MBut3->click();
+    child<QToolButton>(main.get(), "MBut3")->click();
     EXPECT_TRUE(save.done());
     EXPECT_EQ(formTitle, "Salvare - Restaurare");
     EXPECT_TRUE(remoteEnabled); // the remote backup form is there (it says when no server is set)
@@ -218,7 +219,7 @@ TEST_F(SaveRestoreWindows, SalvareSavesThenRestoresAndTheProgramEnds) {
     restore.add(restore.answer("se sterg datele curente", "BE1"));
     restore.add(restore.chooseFile(archive));
     restore.add(restore.answer("Va rog sa porniti programul din nou !", "BE4"));
-    main->MBut3->click();
+    child<QToolButton>(main.get(), "MBut3")->click();
     EXPECT_TRUE(restore.done());
     EXPECT_EQ(restore.messages,
               (QStringList{"Atentie !: Prin preluarea datelor dintr-o salvare anterioara,|se sterg datele curente si "

@@ -8,11 +8,14 @@
 #include "cases/forms/CaseForms.h"
 #include "cases/forms/CaseGrid.h"
 #include "cases/forms/CaseScreenWindow.h"
+#include "platform/Error.h"
 #include "store/engine/CaseTables.h"
+#include "tests/WidgetLookup.h"
 #include "widgets/BandedHeader.h"
 #include "widgets/MainWindowHooks.h"
 #include "widgets/PersonalCodeEdit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,65 +81,69 @@ TEST_F(CaseFormsTest, ScreenShowsTheSetsWithTheirColumnsAndBands) {
     EXPECT_TRUE(mainWindowHooks().openCaseScreen);
     screen->openSets();
     EXPECT_EQ(screen->windowTitle(), "Sustinerea Familiei");
-    EXPECT_EQ(screen->Titlu->text(), "Cereri / Anchete / Dispozitii");
-    EXPECT_EQ(screen->TotalDosare->text(), "Total dosare: 3");
+    EXPECT_EQ(child<QLabel>(screen, "Titlu")->text(), "Cereri / Anchete / Dispozitii");
+    EXPECT_EQ(child<QLabel>(screen, "TotalDosare")->text(), "Total dosare: 3");
 
-    EXPECT_EQ(captions(screen->SMDBGrid3), (QStringList{"Nr.", "Din data", "Solicitant", "CNP", "Telefon", "Stare",
-                                                        "TSG", "L416", "Caldura", "Localitatea", "Strada", "Nr."}));
-    EXPECT_EQ(screen->SMDBGrid3->bandedHeader()->bands(),
+    EXPECT_EQ(captions(child<CaseGrid>(screen, "SMDBGrid3")),
+              (QStringList{"Nr.", "Din data", "Solicitant", "CNP", "Telefon", "Stare", "TSG", "L416", "Caldura",
+                           "Localitatea", "Strada", "Nr."}));
+    EXPECT_EQ(child<CaseGrid>(screen, "SMDBGrid3")->bandedHeader()->bands(),
               (QStringList{"", "", "", "", "", "", "Alte ajutoare", "Alte ajutoare", "Alte ajutoare", "Adresa",
                            "Adresa", "Adresa"}));
-    EXPECT_EQ(captions(screen->SMDBGrid1), QStringList{"Data anchetei"});
-    EXPECT_EQ(captions(screen->SMDBGrid2), (QStringList{"Data", "Nr.", "Tip dispozitie", "Luna", "Anul", "Cuantum"}));
+    EXPECT_EQ(captions(child<CaseGrid>(screen, "SMDBGrid1")), QStringList{"Data anchetei"});
+    EXPECT_EQ(captions(child<CaseGrid>(screen, "SMDBGrid2")),
+              (QStringList{"Data", "Nr.", "Tip dispozitie", "Luna", "Anul", "Cuantum"}));
     EXPECT_EQ(
-        captions(screen->SMDBGrid4),
+        captions(child<CaseGrid>(screen, "SMDBGrid4")),
         (QStringList{"Nume si prenume",   "CNP",      "Data nasterii", "Rel. de rudenie", "Suspen- dat", "Abs.",
                      "Diminuare %",       "Ocupatia", "Venit",         "Alte venituri",   "TSG",         "Expira la",
                      "Motivul expirarii", "Seria",    "Nr.",           "Data eliberarii", "Eliberat de", "Expira la",
                      "Gradinita/Scoala",  "Clasa"}));
-    const QStringList memberBands = screen->SMDBGrid4->bandedHeader()->bands();
+    const QStringList memberBands = child<CaseGrid>(screen, "SMDBGrid4")->bandedHeader()->bands();
     EXPECT_EQ(memberBands.count("Situatie scolara"), 3);
     EXPECT_EQ(memberBands.count("C.I."), 5);
 
-    ASSERT_EQ(screen->SMDBGrid3->model()->rowCount(), 3);
-    EXPECT_EQ(cells(screen->SMDBGrid3, 0).mid(0, 3), (QStringList{"9", "10.01.2020", "POPESCU ION"}));
-    EXPECT_EQ(screen->SMDBGrid3->currentIndex().row(), 0);
-    ASSERT_EQ(screen->SMDBGrid2->model()->rowCount(), 2);
-    EXPECT_EQ(cells(screen->SMDBGrid2, 0).last(), "197"); // SUMA2 0: SUMA
-    EXPECT_EQ(cells(screen->SMDBGrid2, 1).last(), "350");
-    EXPECT_EQ(screen->SMDBGrid2->currentIndex().row(), 1); // the latest decision
-    EXPECT_EQ(screen->SMDBGrid4->model()->rowCount(), 3);
-    EXPECT_EQ(cells(screen->SMDBGrid4, 0).mid(0, 3), (QStringList{"POPESCU ION", "1800101020013", "01.01.1980"}));
-    EXPECT_EQ(screen->ExpiraL->text(), "01.08.2020");
-    EXPECT_EQ(screen->TMembriL->text(), "3");
-    EXPECT_EQ(screen->TCopiiL->text(), "1");
+    ASSERT_EQ(child<CaseGrid>(screen, "SMDBGrid3")->model()->rowCount(), 3);
+    EXPECT_EQ(cells(child<CaseGrid>(screen, "SMDBGrid3"), 0).mid(0, 3),
+              (QStringList{"9", "10.01.2020", "POPESCU ION"}));
+    EXPECT_EQ(child<CaseGrid>(screen, "SMDBGrid3")->currentIndex().row(), 0);
+    ASSERT_EQ(child<CaseGrid>(screen, "SMDBGrid2")->model()->rowCount(), 2);
+    EXPECT_EQ(cells(child<CaseGrid>(screen, "SMDBGrid2"), 0).last(), "197"); // SUMA2 0: SUMA
+    EXPECT_EQ(cells(child<CaseGrid>(screen, "SMDBGrid2"), 1).last(), "350");
+    EXPECT_EQ(child<CaseGrid>(screen, "SMDBGrid2")->currentIndex().row(), 1); // the latest decision
+    EXPECT_EQ(child<CaseGrid>(screen, "SMDBGrid4")->model()->rowCount(), 3);
+    EXPECT_EQ(cells(child<CaseGrid>(screen, "SMDBGrid4"), 0).mid(0, 3),
+              (QStringList{"POPESCU ION", "1800101020013", "01.01.1980"}));
+    EXPECT_EQ(child<QLabel>(screen, "ExpiraL")->text(), "01.08.2020");
+    EXPECT_EQ(child<QLabel>(screen, "TMembriL")->text(), "3");
+    EXPECT_EQ(child<QLabel>(screen, "TCopiiL")->text(), "1");
 
     // Moving in the applications grid moves the sets under it.
-    screen->SMDBGrid3->setCurrentIndex(screen->SMDBGrid3->model()->index(1, 2));
+    child<CaseGrid>(screen, "SMDBGrid3")->setCurrentIndex(child<CaseGrid>(screen, "SMDBGrid3")->model()->index(1, 2));
     EXPECT_EQ(screen->screen().applicationId(), 2);
-    EXPECT_EQ(screen->SMDBGrid1->model()->rowCount(), 0);
-    EXPECT_EQ(screen->SMDBGrid4->model()->rowCount(), 0);
-    EXPECT_EQ(screen->TMembriL->text(), QString());
+    EXPECT_EQ(child<CaseGrid>(screen, "SMDBGrid1")->model()->rowCount(), 0);
+    EXPECT_EQ(child<CaseGrid>(screen, "SMDBGrid4")->model()->rowCount(), 0);
+    EXPECT_EQ(child<QLabel>(screen, "TMembriL")->text(), QString());
 
     screen->closeSets();
-    EXPECT_EQ(screen->SMDBGrid3->model()->rowCount(), 0);
+    EXPECT_EQ(child<CaseGrid>(screen, "SMDBGrid3")->model()->rowCount(), 0);
 }
 
 TEST_F(CaseFormsTest, TitleClickSortsAndEscCloses) {
     screen->openSets();
-    emit screen->SMDBGrid3->horizontalHeader()->sectionClicked(2); // "Solicitant"
+    emit child<CaseGrid>(screen, "SMDBGrid3")->horizontalHeader()->sectionClicked(2); // "Solicitant"
     EXPECT_EQ(screen->screen().Cx.sql()[3], "ORDER BY NUME");
-    EXPECT_EQ(cells(screen->SMDBGrid3, 0)[2], "IONESCU MARIA");
+    EXPECT_EQ(cells(child<CaseGrid>(screen, "SMDBGrid3"), 0)[2], "IONESCU MARIA");
     EXPECT_EQ(screen->screen().applicationId(), 1); // still the application that was selected
-    EXPECT_EQ(screen->SMDBGrid3->currentIndex().row(), 2);
-    emit screen->SMDBGrid3->horizontalHeader()->sectionClicked(0); // "Nr."
+    EXPECT_EQ(child<CaseGrid>(screen, "SMDBGrid3")->currentIndex().row(), 2);
+    emit child<CaseGrid>(screen, "SMDBGrid3")->horizontalHeader()->sectionClicked(0); // "Nr."
     EXPECT_EQ(screen->screen().Cx.sql()[3], "ORDER BY CERENRX");
 
     screen->show();
     screen->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
-    screen->CautaNumeE->setFocus();
-    QTest::keyClick(screen->CautaNumeE, Qt::Key_Escape);
+    child<QLineEdit>(screen, "CautaNumeE")->setFocus();
+    QTest::keyClick(child<QLineEdit>(screen, "CautaNumeE"), Qt::Key_Escape);
     EXPECT_FALSE(screen->isVisible());
     screen->closeSets();
 }
@@ -158,24 +165,58 @@ TEST_F(CaseFormsTest, ButtonsOfLaterStepsStayDisabledUntilGivenTheirOperation) {
     EXPECT_TRUE(probe.isEnabled());
     probe.click();
     EXPECT_EQ(runs, 1);
-    screen->setOperation(screen->ListCereAnexa2, [&] { ++runs; });
-    EXPECT_TRUE(screen->ListCereB->isEnabled());
+    screen->setOperation(child<QAction>(screen, "ListCereAnexa2"), [&] { ++runs; });
+    EXPECT_TRUE(child<QPushButton>(screen, "ListCereB")->isEnabled());
+}
+
+TEST_F(CaseFormsTest, AnOperationIsGivenToTheControlOfThatName) {
+    CaseScreenWindow fresh; // no step has given it an operation yet
+    int runs = 0;
+    fresh.setOperation("ListCereAnexa1", [&] { ++runs; });
+    EXPECT_TRUE(child<QAction>(&fresh, "ListCereAnexa1")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(&fresh, "ListCereB")->isEnabled()) << "the menu's button opens with an item";
+    EXPECT_FALSE(child<QAction>(&fresh, "ListCereAnexa2")->isEnabled());
+    child<QAction>(&fresh, "ListCereAnexa1")->trigger();
+    EXPECT_EQ(runs, 1);
+
+    auto *list = child<QPushButton>(&fresh, "ListAncheB");
+    fresh.setOperation("ListAncheB", [&] {
+        EXPECT_TRUE(list->isEnabled()) << "a plain operation leaves its button alone";
+        ++runs;
+    });
+    list->click();
+    EXPECT_EQ(runs, 2);
+
+    auto *export_ = child<QPushButton>(&fresh, "ExportXLSB");
+    fresh.setOperation(
+        "ExportXLSB",
+        [&] {
+            EXPECT_FALSE(export_->isEnabled()) << "disabled while it runs";
+            ++runs;
+        },
+        true);
+    EXPECT_TRUE(export_->isEnabled());
+    export_->click();
+    EXPECT_EQ(runs, 3);
+    EXPECT_TRUE(export_->isEnabled()) << "enabled again once it returned";
+
+    EXPECT_THROW(fresh.setOperation("NoSuchB", [] {}), Error);
 }
 
 TEST_F(CaseFormsTest, SearchBoxesFilterAsTheyAreTyped) {
     screen->openSets();
-    QTest::keyClicks(screen->CautaNumeE, "pop");
-    EXPECT_EQ(screen->CautaNumeE->text(), "POP");
-    EXPECT_EQ(screen->TotalDosare->text(), "Total dosare: 1");
-    screen->CautaNumeE->clear();
-    screen->ActiveCB->click();
+    QTest::keyClicks(child<QLineEdit>(screen, "CautaNumeE"), "pop");
+    EXPECT_EQ(child<QLineEdit>(screen, "CautaNumeE")->text(), "POP");
+    EXPECT_EQ(child<QLabel>(screen, "TotalDosare")->text(), "Total dosare: 1");
+    child<QLineEdit>(screen, "CautaNumeE")->clear();
+    child<QCheckBox>(screen, "ActiveCB")->click();
     EXPECT_EQ(screen->screen().Cx.filter(), "(STARE='ACTIVA')");
-    EXPECT_EQ(screen->TotalDosare->text(), "Total dosare: 1");
-    screen->ActiveCB->click();
+    EXPECT_EQ(child<QLabel>(screen, "TotalDosare")->text(), "Total dosare: 1");
+    child<QCheckBox>(screen, "ActiveCB")->click();
     EXPECT_FALSE(screen->screen().Cx.filtered());
-    QTest::keyClicks(screen->CautaCNPE, "2x8");
-    EXPECT_EQ(screen->CautaCNPE->text(), "28");
-    EXPECT_EQ(screen->TotalDosare->text(), "Total dosare: 2");
+    QTest::keyClicks(child<PersonalCodeEdit>(screen, "CautaCNPE"), "2x8");
+    EXPECT_EQ(child<PersonalCodeEdit>(screen, "CautaCNPE")->text(), "28");
+    EXPECT_EQ(child<QLabel>(screen, "TotalDosare")->text(), "Total dosare: 2");
     screen->closeSets();
 }
 
@@ -196,11 +237,11 @@ TEST_F(CaseFormsTest, DialogHasTheControlsTheBalloonsPointAt) {
     stored.nrcamere = 3;
     stored.tsg = 2;
     dialog->prepare(applicationLists(screen->screen()));
-    EXPECT_EQ(dialog->LocalitCB->count(), 3);
-    EXPECT_EQ(dialog->LocalitCB->currentText(), "ARAD");
+    EXPECT_EQ(child<QComboBox>(dialog, "LocalitCB")->count(), 3);
+    EXPECT_EQ(child<QComboBox>(dialog, "LocalitCB")->currentText(), "ARAD");
     dialog->load(stored);
-    EXPECT_EQ(dialog->StCivCB->currentText(), "Uniune consensuala ");
-    EXPECT_EQ(dialog->SitScolCB->currentText(), "Studii superioare");
+    EXPECT_EQ(child<QComboBox>(dialog, "StCivCB")->currentText(), "Uniune consensuala ");
+    EXPECT_EQ(child<QComboBox>(dialog, "SitScolCB")->currentText(), "Studii superioare");
     const ApplicationRecord back = dialog->values();
     EXPECT_EQ(back.nume, stored.nume);
     EXPECT_EQ(back.cnp, stored.cnp);
@@ -215,12 +256,12 @@ TEST_F(CaseFormsTest, DialogHasTheControlsTheBalloonsPointAt) {
 
     // Preparing again empties the applicant and the address but keeps the choices.
     dialog->prepare(applicationLists(screen->screen()));
-    EXPECT_EQ(dialog->NumeE->text(), QString());
-    EXPECT_EQ(dialog->StradaE->text(), QString());
-    EXPECT_EQ(dialog->OfPostCB->currentText(), QString());
-    EXPECT_EQ(dialog->StCivCB->currentText(), "Uniune consensuala ");
-    QTest::keyClicks(dialog->NumeE, "o\"neil");
-    EXPECT_EQ(dialog->NumeE->text(), "O\"NEIL");
+    EXPECT_EQ(child<QLineEdit>(dialog, "NumeE")->text(), QString());
+    EXPECT_EQ(child<QLineEdit>(dialog, "StradaE")->text(), QString());
+    EXPECT_EQ(child<QComboBox>(dialog, "OfPostCB")->currentText(), QString());
+    EXPECT_EQ(child<QComboBox>(dialog, "StCivCB")->currentText(), "Uniune consensuala ");
+    QTest::keyClicks(child<QLineEdit>(dialog, "NumeE"), "o\"neil");
+    EXPECT_EQ(child<QLineEdit>(dialog, "NumeE")->text(), "O\"NEIL");
     screen->closeSets();
 }
 
@@ -263,13 +304,13 @@ TEST_F(CaseFormsTest, Pictures) {
     screen->openSets();
     screen->showMaximized();
     QTest::qWait(400);
-    screen->SMDBGrid3->setFocus();
+    child<CaseGrid>(screen, "SMDBGrid3")->setFocus();
     QTest::qWait(200);
     EXPECT_TRUE(screen->grab().save(folder + "/case-screen.png"));
 
     dialog->prepare(applicationLists(screen->screen()));
     dialog->load(currentApplication(screen->screen()));
-    dialog->Titlu->setText("MODIFICARE CERERE");
+    child<QLabel>(dialog, "Titlu")->setText("MODIFICARE CERERE");
     dialog->show();
     QTest::qWait(300);
     EXPECT_TRUE(dialog->grab().save(folder + "/application-dialog.png"));

@@ -11,6 +11,7 @@
 #include "cases/forms/DecisionOperations.h"
 #include "platform/Trace.h"
 #include "settings/Settings.h"
+#include "tests/WidgetLookup.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,15 +33,15 @@ TEST(DecisionView, CaptionAndPreparedFields) {
     DecisionDialog d;
     EXPECT_EQ(d.windowTitle(), "Vozadazuv Familiala");
     d.prepare(start());
-    EXPECT_EQ(d.NrDecE->text(), "120");
-    EXPECT_EQ(d.DataDecDT->date(), QDate(2021, 3, 15));
-    EXPECT_EQ(d.AnulE->text(), "2021");
-    EXPECT_EQ(d.LunaCB->currentText(), "martie");
-    EXPECT_EQ(d.SumaE->text(), "0");
-    EXPECT_EQ(d.Suma2E->text(), "0");
-    EXPECT_EQ(d.PrimarE->text(), "IONESCU VASILE");
-    EXPECT_EQ(d.TipC->count(), 8);
-    EXPECT_EQ(d.LunaCB->count(), 12);
+    EXPECT_EQ(child<QLineEdit>(&d, "NrDecE")->text(), "120");
+    EXPECT_EQ(child<QDateEdit>(&d, "DataDecDT")->date(), QDate(2021, 3, 15));
+    EXPECT_EQ(child<QLineEdit>(&d, "AnulE")->text(), "2021");
+    EXPECT_EQ(child<QComboBox>(&d, "LunaCB")->currentText(), "martie");
+    EXPECT_EQ(child<QLineEdit>(&d, "SumaE")->text(), "0");
+    EXPECT_EQ(child<QLineEdit>(&d, "Suma2E")->text(), "0");
+    EXPECT_EQ(child<QLineEdit>(&d, "PrimarE")->text(), "IONESCU VASILE");
+    EXPECT_EQ(child<QComboBox>(&d, "TipC")->count(), 8);
+    EXPECT_EQ(child<QComboBox>(&d, "LunaCB")->count(), 12);
 }
 
 TEST(DecisionView, EachTypeShowsItsFieldsAndAmounts) {
@@ -48,24 +49,24 @@ TEST(DecisionView, EachTypeShowsItsFieldsAndAmounts) {
     d.prepare(start());
     d.setWorkingAmounts(158, 180);
     for (int position : {1, 0, 2, 3, 4, 5, 6, 7}) {
-        d.TipC->setCurrentIndex(position);
+        child<QComboBox>(&d, "TipC")->setCurrentIndex(position);
         const DecisionArrangement a = decisionArrangement(position);
-        EXPECT_EQ(d.SumaE->isVisibleTo(&d), a.firstAmount) << position;
-        EXPECT_EQ(d.Suma2E->isVisibleTo(&d), a.secondAmount) << position;
-        EXPECT_EQ(d.MotivM->isVisibleTo(&d), !a.reasonCaption.isEmpty()) << position;
-        EXPECT_EQ(d.CopiiM->isVisibleTo(&d), a.children) << position;
+        EXPECT_EQ(child<QLineEdit>(&d, "SumaE")->isVisibleTo(&d), a.firstAmount) << position;
+        EXPECT_EQ(child<QLineEdit>(&d, "Suma2E")->isVisibleTo(&d), a.secondAmount) << position;
+        EXPECT_EQ(child<QPlainTextEdit>(&d, "MotivM")->isVisibleTo(&d), !a.reasonCaption.isEmpty()) << position;
+        EXPECT_EQ(child<QPlainTextEdit>(&d, "CopiiM")->isVisibleTo(&d), a.children) << position;
         if (a.firstAmount) {
-            EXPECT_EQ(d.SumaL->text(), a.firstCaption);
+            EXPECT_EQ(child<QLabel>(&d, "SumaL")->text(), a.firstCaption);
         }
         if (!a.reasonCaption.isEmpty()) {
-            EXPECT_EQ(d.MotivL->text(), a.reasonCaption);
+            EXPECT_EQ(child<QLabel>(&d, "MotivL")->text(), a.reasonCaption);
         }
         if (a.secondAmount) {
-            EXPECT_EQ(d.Suma2L->text(), "in suma de");
-            EXPECT_EQ(d.SumaE->text(), "180") << position;
-            EXPECT_EQ(d.Suma2E->text(), "158") << position;
+            EXPECT_EQ(child<QLabel>(&d, "Suma2L")->text(), "in suma de");
+            EXPECT_EQ(child<QLineEdit>(&d, "SumaE")->text(), "180") << position;
+            EXPECT_EQ(child<QLineEdit>(&d, "Suma2E")->text(), "158") << position;
         } else if (a.firstAmount) {
-            EXPECT_EQ(d.SumaE->text(), "158") << position;
+            EXPECT_EQ(child<QLineEdit>(&d, "SumaE")->text(), "158") << position;
         }
     }
 }
@@ -73,12 +74,12 @@ TEST(DecisionView, EachTypeShowsItsFieldsAndAmounts) {
 TEST(DecisionView, HiddenFieldsKeepTheirValues) {
     DecisionDialog d;
     d.prepare(start());
-    d.TipC->setCurrentIndex(DecStabilire);
-    d.MotivM->setPlainText("ramane");
-    d.SumaE->setText("77");
-    d.TipC->setCurrentIndex(DecSuspendare);
-    d.CopiiM->setPlainText("1. ANA");
-    d.TipC->setCurrentIndex(DecIncetare);
+    child<QComboBox>(&d, "TipC")->setCurrentIndex(DecStabilire);
+    child<QPlainTextEdit>(&d, "MotivM")->setPlainText("ramane");
+    child<QLineEdit>(&d, "SumaE")->setText("77");
+    child<QComboBox>(&d, "TipC")->setCurrentIndex(DecSuspendare);
+    child<QPlainTextEdit>(&d, "CopiiM")->setPlainText("1. ANA");
+    child<QComboBox>(&d, "TipC")->setCurrentIndex(DecIncetare);
     const DecisionRecord r = d.values();
     EXPECT_EQ(r.tipdec, "incetarea alocatiei");
     EXPECT_EQ(r.suma, 77);
@@ -88,10 +89,10 @@ TEST(DecisionView, HiddenFieldsKeepTheirValues) {
 
 TEST(DecisionView, ReasonStopsAt160Characters) {
     DecisionDialog d;
-    d.MotivM->setFocus();
-    d.MotivM->insertPlainText(QString(150, u'a'));
-    d.MotivM->insertPlainText(QString(20, u'b'));
-    EXPECT_EQ(d.MotivM->toPlainText(), QString(150, u'a') + QString(10, u'b'));
+    child<QPlainTextEdit>(&d, "MotivM")->setFocus();
+    child<QPlainTextEdit>(&d, "MotivM")->insertPlainText(QString(150, u'a'));
+    child<QPlainTextEdit>(&d, "MotivM")->insertPlainText(QString(20, u'b'));
+    EXPECT_EQ(child<QPlainTextEdit>(&d, "MotivM")->toPlainText(), QString(150, u'a') + QString(10, u'b'));
 }
 
 TEST(DecisionView, StoredTypeOutsideTheListIsKept) {
@@ -102,11 +103,11 @@ TEST(DecisionView, StoredTypeOutsideTheListIsKept) {
     r.luna0 = "Martie";
     r.anul0 = "2020";
     d.load(r);
-    EXPECT_EQ(d.TipC->currentIndex(), -1);
+    EXPECT_EQ(child<QComboBox>(&d, "TipC")->currentIndex(), -1);
     EXPECT_EQ(d.values().tipdec, "acordarea alocatiei");
     EXPECT_EQ(d.values().luna0, "Martie");
     d.prepare(start()); // the next use starts from a type of the list
-    EXPECT_EQ(d.TipC->currentIndex(), 0);
+    EXPECT_EQ(child<QComboBox>(&d, "TipC")->currentIndex(), 0);
     EXPECT_EQ(d.values().luna0, "martie");
 }
 
@@ -116,7 +117,7 @@ TEST_F(DecisionScreen, TypeChangeIsTraced) {
     platform::setTraceEnabled(true);
     {
         DecisionDialog d;
-        d.TipC->setCurrentIndex(3);
+        child<QComboBox>(&d, "TipC")->setCurrentIndex(3);
     }
     platform::setTraceEnabled(false);
     QFile trace(platform::Folders::programFolder() + "/Vuzudadev.txt");
@@ -137,20 +138,20 @@ TEST_F(DecisionScreen, AddThroughTheCaseScreenButton) {
     CaseScreenWindow *screen = forms.AnchetaF;
     DecisionDialog *dialog = forms.AddDispozitie;
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(screen->AddDispB->isEnabled());
-    EXPECT_TRUE(screen->ModiDispB->isEnabled());
-    EXPECT_TRUE(screen->DelDispB->isEnabled());
-    EXPECT_FALSE(screen->ListDispB->isEnabled()); // printing is the documents' step
+    EXPECT_TRUE(child<QPushButton>(screen, "AddDispB")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(screen, "ModiDispB")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(screen, "DelDispB")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(screen, "ListDispB")->isEnabled()); // printing is the documents' step
     screen->openSets();
 
     QString heading, amount, children;
     QTimer::singleShot(0, dialog, [&] {
-        heading = dialog->Titlu->text();
-        amount = dialog->SumaE->text();
-        children = dialog->CopiiM->toPlainText();
-        dialog->MemoreazaB->click();
+        heading = child<QLabel>(dialog, "Titlu")->text();
+        amount = child<QLineEdit>(dialog, "SumaE")->text();
+        children = child<QPlainTextEdit>(dialog, "CopiiM")->toPlainText();
+        child<QPushButton>(dialog, "MemoreazaB")->click();
     });
-    screen->AddDispB->click();
+    child<QPushButton>(screen, "AddDispB")->click();
     EXPECT_EQ(heading, "Adaugare dispozitie");
     EXPECT_EQ(amount, "158");
     EXPECT_EQ(children, "1. POPESCU DAN   C.N.P.: " + cnp("512050512345") + "\n2. POPESCU ANA  data n.: 12.03.2015");
@@ -161,12 +162,12 @@ TEST_F(DecisionScreen, AddThroughTheCaseScreenButton) {
 
     // Modify through Enter in the decisions grid's place: the button.
     QTimer::singleShot(0, dialog, [&] {
-        heading = dialog->Titlu->text();
-        dialog->TipC->setCurrentIndex(DecSuspendare);
-        dialog->MotivM->setPlainText("lipsa acte");
-        dialog->MemoreazaB->click();
+        heading = child<QLabel>(dialog, "Titlu")->text();
+        child<QComboBox>(dialog, "TipC")->setCurrentIndex(DecSuspendare);
+        child<QPlainTextEdit>(dialog, "MotivM")->setPlainText("lipsa acte");
+        child<QPushButton>(dialog, "MemoreazaB")->click();
     });
-    screen->ModiDispB->click();
+    child<QPushButton>(screen, "ModiDispB")->click();
     EXPECT_EQ(heading, "Modificare dispozitie");
     EXPECT_EQ(stateOf(1), "SUSPENDATA");
     EXPECT_EQ(decisionField(1, "MOTIV").toString(), "lipsa acte");
@@ -176,13 +177,13 @@ TEST_F(DecisionScreen, AddThroughTheCaseScreenButton) {
         settings::writeSetting("SETARI", "PRIMAR", "IONESCU VASILE");
         QTimer::singleShot(0, dialog, [&] {
             dialog->setWorkingAmounts(158, 197); // as after an earlier decision of 197 lei
-            dialog->TipC->setCurrentIndex(DecModificare);
-            dialog->MotivM->setPlainText("Venitul familiei s-a modificat.");
+            child<QComboBox>(dialog, "TipC")->setCurrentIndex(DecModificare);
+            child<QPlainTextEdit>(dialog, "MotivM")->setPlainText("Venitul familiei s-a modificat.");
             QApplication::processEvents();
             EXPECT_TRUE(dialog->grab().save(folder + "/decision-dialog.png"));
-            dialog->RenuntB->click();
+            child<QPushButton>(dialog, "RenuntB")->click();
         });
-        screen->AddDispB->click();
+        child<QPushButton>(screen, "AddDispB")->click();
     }
     screen->closeSets();
     delete screen;

@@ -11,6 +11,7 @@
 #include "cases/forms/CaseScreenWindow.h"
 #include "cases/forms/InquiryDialog.h"
 #include "cases/forms/MemberDialog.h"
+#include "tests/WidgetLookup.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/PersonalCodeEdit.h"
 
@@ -68,20 +69,21 @@ protected:
 };
 
 TEST_F(InquiryFormsTest, CaseScreenButtonsOpenTheInquiryDialog) {
-    for (QPushButton *b : {screen->AddAncheB, screen->ModiAncheB, screen->DelAncheB})
+    for (QPushButton *b : {child<QPushButton>(screen, "AddAncheB"), child<QPushButton>(screen, "ModiAncheB"),
+                           child<QPushButton>(screen, "DelAncheB")})
         EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_TRUE(screen->ListAncheB->isEnabled()); // "Listeaza ancheta", given by the documents
+    EXPECT_TRUE(child<QPushButton>(screen, "ListAncheB")->isEnabled()); // "Listeaza ancheta", given by the documents
     screen->openSets();
 
     int rows = -1;
     QString heading, members;
     whenShown([&] {
-        heading = anche->Titlu->text();
-        rows = anche->MembriG->model()->rowCount();
-        members = anche->TMembriL->text();
-        anche->RenuntB->click();
+        heading = child<QLabel>(anche, "Titlu")->text();
+        rows = child<CaseGrid>(anche, "MembriG")->model()->rowCount();
+        members = child<QLabel>(anche, "TMembriL")->text();
+        child<QPushButton>(anche, "RenuntB")->click();
     });
-    screen->AddAncheB->click();
+    child<QPushButton>(screen, "AddAncheB")->click();
     EXPECT_EQ(heading, "Adaugare ancheta");
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(members, "3");
@@ -91,13 +93,13 @@ TEST_F(InquiryFormsTest, CaseScreenButtonsOpenTheInquiryDialog) {
     screen->screen().goToApplication(2);
     screen->refreshAll();
     whenShown([&] {
-        anche->LaDataDT->setDate(day("15.03.2021"));
-        anche->MemoreazaB->click();
+        child<QDateEdit>(anche, "LaDataDT")->setDate(day("15.03.2021"));
+        child<QPushButton>(anche, "MemoreazaB")->click();
     });
-    screen->AddAncheB->click();
+    child<QPushButton>(screen, "AddAncheB")->click();
     EXPECT_EQ(rowsOf("Anchete.dbf", 2), 1);
     EXPECT_EQ(screen->screen().Ax.date("LADATA"), day("15.03.2021"));
-    EXPECT_EQ(screen->SMDBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(child<CaseGrid>(screen, "SMDBGrid1")->model()->rowCount(), 1);
     // The new inquiry is printed at once.
     ASSERT_FALSE(ui.opened.isEmpty());
     EXPECT_EQ(ui.opened.last(), inquiryDocumentPath(screen->screen().inquiryId()));
@@ -107,7 +109,7 @@ TEST_F(InquiryFormsTest, CaseScreenButtonsOpenTheInquiryDialog) {
 
 TEST_F(InquiryFormsTest, InquiryDialogShowsTheMembersWithEveryColumn) {
     QStringList captions;
-    for (const GridColumn &c : anche->MembriG->queryModel()->columns())
+    for (const GridColumn &c : child<CaseGrid>(anche, "MembriG")->queryModel()->columns())
         captions << c.caption;
     EXPECT_EQ(captions, (QStringList{"Nr. crt.", "Nume si prenume", "CNP", "Suspen- dat", "Abs.", "Diminuare %", "TSG",
                                      "Gradinita", "Clasa", "Grad de rudenie", "Ocupatie", "Cuantum", "Alte venituri",
@@ -118,10 +120,10 @@ TEST_F(InquiryFormsTest, InquiryDialogShowsTheMembersWithEveryColumn) {
     ed.copyMembersFrom(table("Oameni.dbf"), 10);
     ed.setDate(day("01.02.2020"));
     anche->showValues();
-    EXPECT_EQ(anche->MembriG->model()->rowCount(), 3);
-    EXPECT_EQ(anche->TCopiiL->text(), "1");
-    EXPECT_EQ(anche->TSGL->text(), "1");
-    EXPECT_EQ(anche->LaDataDT->date(), day("01.02.2020"));
+    EXPECT_EQ(child<CaseGrid>(anche, "MembriG")->model()->rowCount(), 3);
+    EXPECT_EQ(child<QLabel>(anche, "TCopiiL")->text(), "1");
+    EXPECT_EQ(child<QLabel>(anche, "TSGL")->text(), "1");
+    EXPECT_EQ(child<QDateEdit>(anche, "LaDataDT")->date(), day("01.02.2020"));
     ed.finish();
 }
 
@@ -131,24 +133,24 @@ TEST_F(InquiryFormsTest, MemberPanelsFollowTheChoices) {
          {MemberNameControl, MemberCnpControl, MemberVoucherControl, MemberCardExpiryControl, MemberSuspendedControl})
         EXPECT_NE(membru->findChild<QWidget *>(name), nullptr) << name.toStdString();
     membru->reset(newMemberRecord(QDate::currentDate()), {{"SPCLEP ARAD"}, {"GRADINITA 3"}, {"mare"}, {"motiv"}});
-    EXPECT_EQ(membru->RudaCB->currentText(), "titularul");
-    EXPECT_EQ(membru->OcupCB->currentText(), "salariat");
-    EXPECT_EQ(membru->CuantumVE->text(), "0");
-    EXPECT_EQ(membru->CIElibCB->count(), 1);
-    EXPECT_EQ(membru->CIElibCB->currentText(), QString());
-    EXPECT_EQ(membru->CIDataDT->date(), QDate::currentDate().addDays(-30));
-    EXPECT_EQ(membru->CIDataExpDT->date(), QDate::currentDate().addDays(365));
-    EXPECT_TRUE(membru->SitScolP->isHidden());
-    EXPECT_TRUE(membru->TSGP->isHidden());
+    EXPECT_EQ(child<QComboBox>(membru, "RudaCB")->currentText(), "titularul");
+    EXPECT_EQ(child<QComboBox>(membru, "OcupCB")->currentText(), "salariat");
+    EXPECT_EQ(child<QLineEdit>(membru, "CuantumVE")->text(), "0");
+    EXPECT_EQ(child<QComboBox>(membru, "CIElibCB")->count(), 1);
+    EXPECT_EQ(child<QComboBox>(membru, "CIElibCB")->currentText(), QString());
+    EXPECT_EQ(child<QDateEdit>(membru, "CIDataDT")->date(), QDate::currentDate().addDays(-30));
+    EXPECT_EQ(child<QDateEdit>(membru, "CIDataExpDT")->date(), QDate::currentDate().addDays(365));
+    EXPECT_TRUE(child<QGroupBox>(membru, "SitScolP")->isHidden());
+    EXPECT_TRUE(child<QGroupBox>(membru, "TSGP")->isHidden());
 
-    membru->RudaCB->setCurrentIndex(3);
-    EXPECT_FALSE(membru->SitScolP->isHidden());
-    EXPECT_FALSE(membru->AbsenteE->isHidden());
-    membru->SuspendatCB->setChecked(true);
-    EXPECT_TRUE(membru->AbsenteE->isHidden());
+    child<QComboBox>(membru, "RudaCB")->setCurrentIndex(3);
+    EXPECT_FALSE(child<QGroupBox>(membru, "SitScolP")->isHidden());
+    EXPECT_FALSE(child<QLineEdit>(membru, "AbsenteE")->isHidden());
+    child<QCheckBox>(membru, "SuspendatCB")->setChecked(true);
+    EXPECT_TRUE(child<QLineEdit>(membru, "AbsenteE")->isHidden());
     for (int occupation = 0; occupation < 11; ++occupation) {
-        membru->OcupCB->setCurrentIndex(occupation);
-        EXPECT_EQ(!membru->TSGP->isHidden(), occupation >= 8) << occupation;
+        child<QComboBox>(membru, "OcupCB")->setCurrentIndex(occupation);
+        EXPECT_EQ(!child<QGroupBox>(membru, "TSGP")->isHidden(), occupation >= 8) << occupation;
     }
     const MemberRecord v = membru->values();
     EXPECT_EQ(v.rudacod, "4");
@@ -157,12 +159,12 @@ TEST_F(InquiryFormsTest, MemberPanelsFollowTheChoices) {
     EXPECT_TRUE(v.suspendat);
 
     // "&Sterge formular": back to a new member.
-    membru->NumeE->setText("X");
-    membru->StergeFormularB->click();
-    EXPECT_EQ(membru->NumeE->text(), QString());
-    EXPECT_EQ(membru->RudaCB->currentIndex(), 0);
-    EXPECT_FALSE(membru->SuspendatCB->isChecked());
-    EXPECT_TRUE(membru->SitScolP->isHidden());
+    child<QLineEdit>(membru, "NumeE")->setText("X");
+    child<QPushButton>(membru, "StergeFormularB")->click();
+    EXPECT_EQ(child<QLineEdit>(membru, "NumeE")->text(), QString());
+    EXPECT_EQ(child<QComboBox>(membru, "RudaCB")->currentIndex(), 0);
+    EXPECT_FALSE(child<QCheckBox>(membru, "SuspendatCB")->isChecked());
+    EXPECT_TRUE(child<QGroupBox>(membru, "SitScolP")->isHidden());
 }
 
 // "Cuantum (lei)" holds whole lei: "5,00" stays on screen with a balloon and
@@ -170,16 +172,16 @@ TEST_F(InquiryFormsTest, MemberPanelsFollowTheChoices) {
 TEST_F(InquiryFormsTest, WholeLeiRefuseASeparator) {
     membru->reset(newMemberRecord(QDate::currentDate()), {});
     membru->show();
-    membru->CuantumVE->clear();
-    QTest::keyClicks(membru->CuantumVE, "5,00");
-    EXPECT_EQ(membru->CuantumVE->text(), "5,00");
+    child<QLineEdit>(membru, "CuantumVE")->clear();
+    QTest::keyClicks(child<QLineEdit>(membru, "CuantumVE"), "5,00");
+    EXPECT_EQ(child<QLineEdit>(membru, "CuantumVE")->text(), "5,00");
     ui.balloons.clear();
-    membru->MemoreazaB->click();
+    child<QPushButton>(membru, "MemoreazaB")->click();
     EXPECT_NE(membru->result(), QDialog::Accepted);
     ASSERT_FALSE(ui.balloons.isEmpty());
     EXPECT_EQ(ui.balloons.last().control, "CuantumVE");
     EXPECT_EQ(ui.balloons.last().text, QString::fromLatin1(kWholeNumberOnly));
-    EXPECT_EQ(membru->CuantumVE->text(), "5,00");
+    EXPECT_EQ(child<QLineEdit>(membru, "CuantumVE")->text(), "5,00");
     membru->hide();
 }
 
@@ -187,22 +189,22 @@ TEST_F(InquiryFormsTest, CodeSetsTheExpiryUnlessTheStoredOneIsLoaded) {
     membru->reset(newMemberRecord(QDate::currentDate()), {});
     const QDate born = QDate::currentDate().addYears(-17);
     const QString code = cnp("5" + born.toString("yyMMdd") + "02001");
-    QTest::keyClicks(membru->CNPE, code);
-    EXPECT_EQ(membru->CNPE->text(), code);
-    EXPECT_EQ(membru->ExpiraDT->date(), born.addYears(18));
-    EXPECT_EQ(membru->MotivCB->currentText(), "implinirea varstei de 18 ani");
-    QTest::keyClick(membru->CNPE, Qt::Key_Backspace);
-    EXPECT_EQ(membru->ExpiraDT->date(), QDate::currentDate().addMonths(3));
-    EXPECT_EQ(membru->MotivCB->currentText(), QString());
+    QTest::keyClicks(child<PersonalCodeEdit>(membru, "CNPE"), code);
+    EXPECT_EQ(child<PersonalCodeEdit>(membru, "CNPE")->text(), code);
+    EXPECT_EQ(child<QDateEdit>(membru, "ExpiraDT")->date(), born.addYears(18));
+    EXPECT_EQ(child<QComboBox>(membru, "MotivCB")->currentText(), "implinirea varstei de 18 ani");
+    QTest::keyClick(child<PersonalCodeEdit>(membru, "CNPE"), Qt::Key_Backspace);
+    EXPECT_EQ(child<QDateEdit>(membru, "ExpiraDT")->date(), QDate::currentDate().addMonths(3));
+    EXPECT_EQ(child<QComboBox>(membru, "MotivCB")->currentText(), QString());
 
     MemberRecord stored = member("POPESCU DAN", code, 3, 8);
     stored.expira = day("01.09.2026");
     stored.motiv = "schimbare domiciliu";
     membru->load(stored);
-    EXPECT_EQ(membru->ExpiraDT->date(), day("01.09.2026"));
-    EXPECT_EQ(membru->MotivCB->currentText(), "schimbare domiciliu");
-    EXPECT_FALSE(membru->SitScolP->isHidden());
-    EXPECT_FALSE(membru->TSGP->isHidden());
+    EXPECT_EQ(child<QDateEdit>(membru, "ExpiraDT")->date(), day("01.09.2026"));
+    EXPECT_EQ(child<QComboBox>(membru, "MotivCB")->currentText(), "schimbare domiciliu");
+    EXPECT_FALSE(child<QGroupBox>(membru, "SitScolP")->isHidden());
+    EXPECT_FALSE(child<QGroupBox>(membru, "TSGP")->isHidden());
 }
 
 TEST_F(InquiryFormsTest, EnterMovesOnAndEnterInTheReasonSaves) {
@@ -211,13 +213,13 @@ TEST_F(InquiryFormsTest, EnterMovesOnAndEnterInTheReasonSaves) {
     bool nameToCode = false;
     int checks = 0;
     whenShown([&] {
-        membru->NumeE->setFocus();
-        QTest::keyClicks(membru->NumeE, "o\"neil ana");
-        QTest::keyClick(membru->NumeE, Qt::Key_Return);
-        nameToCode = membru->CNPE->hasFocus();
-        QTest::keyClicks(membru->CNPE, cnp("290010102001"));
-        membru->MotivCB->setFocus();
-        QTest::keyClick(membru->MotivCB->lineEdit(), Qt::Key_Return);
+        child<QLineEdit>(membru, "NumeE")->setFocus();
+        QTest::keyClicks(child<QLineEdit>(membru, "NumeE"), "o\"neil ana");
+        QTest::keyClick(child<QLineEdit>(membru, "NumeE"), Qt::Key_Return);
+        nameToCode = child<PersonalCodeEdit>(membru, "CNPE")->hasFocus();
+        QTest::keyClicks(child<PersonalCodeEdit>(membru, "CNPE"), cnp("290010102001"));
+        child<QComboBox>(membru, "MotivCB")->setFocus();
+        QTest::keyClick(child<QComboBox>(membru, "MotivCB")->lineEdit(), Qt::Key_Return);
     });
     const bool ok = membru->execute(
         "Adauga membru",
@@ -245,7 +247,7 @@ TEST_F(InquiryFormsTest, Pictures) {
     ed.copyMembersFrom(table("Oameni.dbf"), 10);
     ed.setDate(QDate::currentDate());
     ed.recount();
-    anche->Titlu->setText("Adaugare ancheta");
+    child<QLabel>(anche, "Titlu")->setText("Adaugare ancheta");
     anche->showValues();
     anche->show();
     QTest::qWait(400);
@@ -259,7 +261,7 @@ TEST_F(InquiryFormsTest, Pictures) {
     child.clasa = "grupa mare";
     child.vencodv = "71";
     membru->load(child);
-    membru->Titlu->setText("Modificare membru");
+    test::child<QLabel>(membru, "Titlu")->setText("Modificare membru");
     membru->show();
     QTest::qWait(400);
     EXPECT_TRUE(membru->grab().save(folder + "/member-dialog.png"));

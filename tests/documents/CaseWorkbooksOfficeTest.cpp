@@ -9,6 +9,7 @@
 #include "documents/IncomeSources.h"
 #include "documents/SingleDecision.h"
 #include "platform/Folders.h"
+#include "tests/WidgetLookup.h"
 #include "workbook/Workbook.h"
 
 #include <QDir>
@@ -147,13 +148,13 @@ TEST_F(CaseWorkbooks, TheScreensButtonsPrintTheWorkbooks) {
     form->openSets();
     ASSERT_TRUE(form->screen().goToApplication(1));
 
-    ASSERT_TRUE(form->FisaCalculB->isEnabled());
-    form->FisaCalculB->click();
+    ASSERT_TRUE(child<QPushButton>(form, "FisaCalculB")->isEnabled());
+    child<QPushButton>(form, "FisaCalculB")->click();
     ASSERT_EQ(ui.opened.size(), 1);
     EXPECT_EQ(QFileInfo(ui.opened[0]).fileName(), "XLSTmp0.xls");
 
     ui.answers = {ResultDA};
-    form->ListDispB->click();
+    child<QPushButton>(form, "ListDispB")->click();
     ASSERT_EQ(ui.opened.size(), 2);
     EXPECT_EQ(QFileInfo(ui.opened[1]).fileName(), "RapXLS0.xls");
     EXPECT_EQ(sheet(ui.opened[1])[25][1], "POPESCU ION VASILE");

@@ -2,6 +2,7 @@
 #include "DocumentsFixture.h"
 
 #include "documents/forms/ReferatDialog.h"
+#include "tests/WidgetLookup.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -30,17 +31,17 @@ TEST_F(ReferatForm, OpensWithCounterAndReasonAndPrints) {
     referatStart(screen, start);
     form.applicant = selectedApplicant(screen);
     form.prepare(start);
-    EXPECT_EQ(form.Nr->value(), 41);
-    EXPECT_EQ(form.Motiv->toPlainText(), "Venit peste limita");
-    EXPECT_EQ(form.Cop1->value(), 2);
-    EXPECT_EQ(form.Azi->date(), QDate::currentDate());
-    EXPECT_EQ(form.DeLa->date(), QDate::currentDate().addDays(7));
-    EXPECT_EQ(form.TipRef->count(), 5);
+    EXPECT_EQ(child<QSpinBox>(&form, "Nr")->value(), 41);
+    EXPECT_EQ(child<QPlainTextEdit>(&form, "Motiv")->toPlainText(), "Venit peste limita");
+    EXPECT_EQ(child<QSpinBox>(&form, "Cop1")->value(), 2);
+    EXPECT_EQ(child<QDateEdit>(&form, "Azi")->date(), QDate::currentDate());
+    EXPECT_EQ(child<QDateEdit>(&form, "DeLa")->date(), QDate::currentDate().addDays(7));
+    EXPECT_EQ(child<QComboBox>(&form, "TipRef")->count(), 5);
 
-    form.TipRef->setCurrentText("suspendare");
-    form.LbButton1->click();
+    child<QComboBox>(&form, "TipRef")->setCurrentText("suspendare");
+    child<QPushButton>(&form, "LbButton1")->click();
     EXPECT_EQ(settings::readSetting("VAR", "NRREF"), "42");
-    EXPECT_EQ(form.Nr->value(), 42);
+    EXPECT_EQ(child<QSpinBox>(&form, "Nr")->value(), 42);
     ASSERT_EQ(ui.opened.size(), 1);
     const QString doc = document(ui.opened[0]);
     EXPECT_TRUE(doc.contains("suspendarea cuantumului"));

@@ -13,6 +13,7 @@
 #include "shell/forms/ReportMenu.h"
 #include "shell/forms/StartupWindow.h"
 #include "store/dbf/DbfFile.h"
+#include "tests/WidgetLookup.h"
 #include "widgets/Balloon.h"
 #include "widgets/EditHelpers.h"
 #include "widgets/MainWindowHooks.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -36,6 +38,7 @@
 #include <gtest/gtest.h>
 
 using namespace kvt;
+using kvt::test::child;
 using kvt::test::TempHome;
 
 namespace {
@@ -65,70 +68,73 @@ protected:
 TEST_F(SettingsFormWidget, ClosingDropsUnsavedEdits) {
     SettingsWindow form;
     EXPECT_EQ(form.windowTitle(), "Setari");
-    EXPECT_EQ(form.NumeConsiliu->text(), "ORIGINAL");
-    EXPECT_EQ(form.V1->text(), "239.21");
-    EXPECT_EQ(form.amounts.size(), 16);
-    form.NumeConsiliu->setText("SCHIMBAT");
+    EXPECT_EQ(child<QLineEdit>(&form, "NumeConsiliu")->text(), "ORIGINAL");
+    EXPECT_EQ(child<QLineEdit>(&form, "V1")->text(), "239.21");
+    EXPECT_EQ(form.findChildren<QLineEdit *>(QRegularExpression("^C[AB][12][1-4]$")).size(), 16); // "CA11" .. "CB24"
+    child<QLineEdit>(&form, "NumeConsiliu")->setText("SCHIMBAT");
     form.reject();
-    EXPECT_EQ(form.NumeConsiliu->text(), "ORIGINAL");
+    EXPECT_EQ(child<QLineEdit>(&form, "NumeConsiliu")->text(), "ORIGINAL");
 }
 
 TEST_F(SettingsFormWidget, SavingWithV1AboveV2WritesNothing) {
     const QByteArray before = TempHome::readFile(platform::Folders::dataFolder() + "/Vozadazuv.set");
     SettingsWindow form;
-    form.V1->setText("700");
-    form.V2->setText("600");
-    form.NumeConsiliu->setText("SCHIMBAT");
-    form.Salveaza->click();
+    child<QLineEdit>(&form, "V1")->setText("700");
+    child<QLineEdit>(&form, "V2")->setText("600");
+    child<QLineEdit>(&form, "NumeConsiliu")->setText("SCHIMBAT");
+    child<QPushButton>(&form, "Salveaza")->click();
     ASSERT_EQ(script.balloons.size(), 1);
     EXPECT_EQ(script.balloons[0].control, "V2");
     EXPECT_EQ(TempHome::readFile(platform::Folders::dataFolder() + "/Vozadazuv.set"), before);
-    EXPECT_EQ(form.V1->text(), "700") << "the form stays open with the edits";
+    EXPECT_EQ(child<QLineEdit>(&form, "V1")->text(), "700") << "the form stays open with the edits";
 }
 
 TEST_F(SettingsFormWidget, SavingWritesTheFieldsAndCloses) {
     SettingsWindow form;
-    form.NumeConsiliu->setText("CONSILIUL LOCAL Y");
-    form.amounts["CA11"]->setText("101");
-    form.Salveaza->click();
+    child<QLineEdit>(&form, "NumeConsiliu")->setText("CONSILIUL LOCAL Y");
+    child<QLineEdit>(&form, "CA11")->setText("101");
+    child<QPushButton>(&form, "Salveaza")->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(settings::readSetting("SETARI", "CONSILIU"), "CONSILIUL LOCAL Y");
     EXPECT_EQ(settings::readSetting("SETARI", "CA11"), "101");
-    EXPECT_EQ(form.NumeConsiliu->text(), "CONSILIUL LOCAL Y");
+    EXPECT_EQ(child<QLineEdit>(&form, "NumeConsiliu")->text(), "CONSILIUL LOCAL Y");
 }
 
 TEST(PasswordPrompt, ConfirmedOnlyByVerifica) {
     PasswordPrompt prompt;
     whenModal([&] {
-        prompt.Edit1->setText("parola");
-        prompt.Verifica->click();
+        child<QLineEdit>(&prompt, "Edit1")->setText("parola");
+        child<QPushButton>(&prompt, "Verifica")->click();
     });
     EXPECT_EQ(prompt.askPassword("IDENTIFICARE ADMIN", "PAROLA :"), std::optional<QString>("parola"));
     EXPECT_EQ(prompt.windowTitle(), "IDENTIFICARE ADMIN");
     whenModal([&] {
-        EXPECT_TRUE(prompt.Edit1->text().isEmpty()) << "the field is emptied";
-        prompt.Edit1->setText("x");
+        EXPECT_TRUE(child<QLineEdit>(&prompt, "Edit1")->text().isEmpty()) << "the field is emptied";
+        child<QLineEdit>(&prompt, "Edit1")->setText("x");
         pressKey(&prompt, Qt::Key_Escape);
     });
     EXPECT_EQ(prompt.askPassword("IDENTIFICARE ADMIN", "PAROLA :"), std::nullopt);
-    EXPECT_EQ(prompt.Edit1->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(prompt.Edit1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, prompt.Edit1), '*');
+    EXPECT_EQ(child<QLineEdit>(&prompt, "Edit1")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(child<QLineEdit>(&prompt, "Edit1")
+                  ->style()
+                  ->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, child<QLineEdit>(&prompt, "Edit1")),
+              '*');
 }
 
 TEST(NewPasswordDialog, RefusesBlanksAndReducesSpaces) {
     ScriptedInteraction script;
     NewPasswordDialog dialog;
     whenModal([&] {
-        dialog.PassN->setText("   ");
-        dialog.Memoreaza->click(); // refused: stays open
+        child<QLineEdit>(&dialog, "PassN")->setText("   ");
+        child<QPushButton>(&dialog, "Memoreaza")->click(); // refused: stays open
         EXPECT_TRUE(dialog.isVisible());
-        dialog.PassN->setText("  UNU   DOI ");
-        dialog.Memoreaza->click();
+        child<QLineEdit>(&dialog, "PassN")->setText("  UNU   DOI ");
+        child<QPushButton>(&dialog, "Memoreaza")->click();
     });
     EXPECT_EQ(dialog.newPassword(), std::optional<QString>("UNU DOI"));
     ASSERT_EQ(script.balloons.size(), 1);
     EXPECT_EQ(script.balloons[0].control, "PassN");
-    whenModal([&] { dialog.Renunt->click(); });
+    whenModal([&] { child<QPushButton>(&dialog, "Renunt")->click(); });
     EXPECT_EQ(dialog.newPassword(), std::nullopt);
 }
 
@@ -137,12 +143,12 @@ TEST(NewPasswordDialog, RefusesBlanksAndReducesSpaces) {
 TEST_F(SettingsFormWidget, SeparatorsInLimitsAndWholeLeiAmounts) {
     SettingsWindow form;
     form.show();
-    form.V1->clear();
-    QTest::keyClicks(form.V1, "239,21");
-    EXPECT_EQ(form.V1->text(), "239,21");
-    form.amounts["CA11"]->clear();
-    QTest::keyClicks(form.amounts["CA11"], "12.5");
-    EXPECT_EQ(form.amounts["CA11"]->text(), "12.5");
+    child<QLineEdit>(&form, "V1")->clear();
+    QTest::keyClicks(child<QLineEdit>(&form, "V1"), "239,21");
+    EXPECT_EQ(child<QLineEdit>(&form, "V1")->text(), "239,21");
+    child<QLineEdit>(&form, "CA11")->clear();
+    QTest::keyClicks(child<QLineEdit>(&form, "CA11"), "12.5");
+    EXPECT_EQ(child<QLineEdit>(&form, "CA11")->text(), "12.5");
     QApplication::processEvents();
     ASSERT_FALSE(script.balloons.isEmpty());
     EXPECT_EQ(script.balloons.last().control, "CA11");
@@ -150,14 +156,14 @@ TEST_F(SettingsFormWidget, SeparatorsInLimitsAndWholeLeiAmounts) {
 
     const QByteArray before = TempHome::readFile(platform::Folders::dataFolder() + "/Vozadazuv.set");
     script.balloons.clear();
-    form.Salveaza->click();
+    child<QPushButton>(&form, "Salveaza")->click();
     EXPECT_NE(form.result(), QDialog::Accepted);
     ASSERT_EQ(script.balloons.size(), 1);
     EXPECT_EQ(script.balloons[0].control, "CA11");
     EXPECT_EQ(TempHome::readFile(platform::Folders::dataFolder() + "/Vozadazuv.set"), before);
 
-    form.amounts["CA11"]->setText("12");
-    form.Salveaza->click();
+    child<QLineEdit>(&form, "CA11")->setText("12");
+    child<QPushButton>(&form, "Salveaza")->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(settings::readSetting("SETARI", "V1"), "239.21");
     EXPECT_EQ(settings::readSetting("SETARI", "CA11"), "12");

@@ -14,6 +14,7 @@
 #include "shell/forms/ReportMenu.h"
 #include "shell/forms/StartupWindow.h"
 #include "store/dbf/DbfFile.h"
+#include "tests/WidgetLookup.h"
 #include "widgets/Balloon.h"
 #include "widgets/MainWindowHooks.h"
 #include "widgets/MessageDialog.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 using namespace kvt;
+using kvt::test::child;
 using kvt::test::TempHome;
 
 namespace {
@@ -56,7 +58,10 @@ protected:
     MainWindow main;
 
     void TearDown() override { mainWindowHooks() = MainWindowHooks(); }
-    QList<bool> lockedButtons() { return {main.MBut1->isEnabled(), main.MBut2->isEnabled(), main.MBut3->isEnabled()}; }
+    QList<bool> lockedButtons() {
+        return {child<QToolButton>(&main, "MBut1")->isEnabled(), child<QToolButton>(&main, "MBut2")->isEnabled(),
+                child<QToolButton>(&main, "MBut3")->isEnabled()};
+    }
 };
 
 TEST_F(MainWindowTest, StripShowsTheSixButtons) {
@@ -64,12 +69,12 @@ TEST_F(MainWindowTest, StripShowsTheSixButtons) {
         QToolButton *button;
         const char *caption, *hint;
     } buttons[] = {
-        {main.MBut1, "Cereri/Anchete", "Cereri si anchete."},
-        {main.MBut2, "Liste / Raport", "Diverse rapoarte."},
-        {main.MButAdm, "Administrare", "Administrare program."},
-        {main.MBut3, "Salvare", "Salvare sau restaurare date."},
-        {main.ToolButton3, "Despre...", "Date despre program."},
-        {main.ToolButton1, "Iesire", "Inchide programul."},
+        {child<QToolButton>(&main, "MBut1"), "Cereri/Anchete", "Cereri si anchete."},
+        {child<QToolButton>(&main, "MBut2"), "Liste / Raport", "Diverse rapoarte."},
+        {child<QToolButton>(&main, "MButAdm"), "Administrare", "Administrare program."},
+        {child<QToolButton>(&main, "MBut3"), "Salvare", "Salvare sau restaurare date."},
+        {child<QToolButton>(&main, "ToolButton3"), "Despre...", "Date despre program."},
+        {child<QToolButton>(&main, "ToolButton1"), "Iesire", "Inchide programul."},
     };
     int previousX = -1;
     main.show();
@@ -82,15 +87,15 @@ TEST_F(MainWindowTest, StripShowsTheSixButtons) {
         previousX = b.button->x();
     }
     EXPECT_EQ(main.windowTitle(), platform::versionString());
-    EXPECT_EQ(main.Panel1->text(), "ESC - Iesire din program");
-    EXPECT_EQ(main.Panel1->width(), 130);
-    EXPECT_EQ(main.Panel2->width(), 250);
-    EXPECT_EQ(main.DataL->text(), QDate::currentDate().toString("dd.MM.yyyy"));
+    EXPECT_EQ(child<QLabel>(&main, "Panel1")->text(), "ESC - Iesire din program");
+    EXPECT_EQ(child<QLabel>(&main, "Panel1")->width(), 130);
+    EXPECT_EQ(child<QLabel>(&main, "Panel2")->width(), 250);
+    EXPECT_EQ(child<QLabel>(&main, "DataL")->text(), QDate::currentDate().toString("dd.MM.yyyy"));
 }
 
 TEST_F(MainWindowTest, UnlockEnablesTheStripThenAdministrareOpensSettings) {
     EXPECT_EQ(lockedButtons(), (QList<bool>{false, false, false}));
-    EXPECT_TRUE(main.MButAdm->isEnabled());
+    EXPECT_TRUE(child<QToolButton>(&main, "MButAdm")->isEnabled());
     EXPECT_FALSE(main.showsUnlockedPicture());
 
     main.MButAdmClick(); // no password stored: warning, then unlocked
@@ -195,7 +200,7 @@ TEST(StartupWindow, RunsTheSequenceAndShowsTheMainWindow) {
     appForms().mainWindow = &main;
     StartupWindow startup;
     EXPECT_EQ(startup.windowTitle(), "KVT - Initializare");
-    EXPECT_EQ(startup.Stare->text(), "Incarcare date");
+    EXPECT_EQ(child<QLabel>(&startup, "Stare")->text(), "Incarcare date");
     startup.show();
     startup.Timer1Timer();
     appForms().aboutDialog = nullptr;
@@ -204,7 +209,7 @@ TEST(StartupWindow, RunsTheSequenceAndShowsTheMainWindow) {
     EXPECT_FALSE(startup.isVisible());
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(main.windowTitle(), platform::versionString());
-    EXPECT_EQ(startup.Stare->text(), "Refac bazele de date ...");
-    EXPECT_EQ(startup.ProgressBar1->value(), 100);
+    EXPECT_EQ(child<QLabel>(&startup, "Stare")->text(), "Refac bazele de date ...");
+    EXPECT_EQ(child<QProgressBar>(&startup, "ProgressBar1")->value(), 100);
     EXPECT_TRUE(store::fileExistsCaseInsensitive(home.program + "/Data/Cereri.dbf"));
 }

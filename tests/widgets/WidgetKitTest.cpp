@@ -14,6 +14,7 @@
 #include "shell/forms/ReportMenu.h"
 #include "shell/forms/StartupWindow.h"
 #include "store/dbf/DbfFile.h"
+#include "tests/WidgetLookup.h"
 #include "widgets/Balloon.h"
 #include "widgets/EnterPressesButton.h"
 #include "widgets/MainWindowHooks.h"
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 using namespace kvt;
+using kvt::test::child;
 using kvt::test::TempHome;
 
 namespace {
@@ -52,7 +54,8 @@ void pressKey(QWidget *target, Qt::Key key) {
 
 QList<QPushButton *> visibleButtons(MessageDialog &dialog) {
     QList<QPushButton *> shown;
-    for (QPushButton *b : {dialog.BE1, dialog.BE2, dialog.BE3, dialog.BE4})
+    for (QPushButton *b : {child<QPushButton>(&dialog, "BE1"), child<QPushButton>(&dialog, "BE2"),
+                           child<QPushButton>(&dialog, "BE3"), child<QPushButton>(&dialog, "BE4")})
         if (!b->isHidden())
             shown << b;
     return shown;
@@ -134,26 +137,33 @@ TEST(MessageDialog, Results) {
     EXPECT_EQ(dialog.message("Intrebare", "Continuam?", KindConfirmare, ButtonDA | ButtonNU), ResultRENUNT);
     whenModal([&] { dialog.close(); });
     EXPECT_EQ(dialog.message("Intrebare", "Continuam?", KindConfirmare, ButtonDA | ButtonNU), ResultRENUNT);
-    whenModal([&] { dialog.BE1->click(); });
+    whenModal([&] { child<QPushButton>(&dialog, "BE1")->click(); });
     EXPECT_EQ(dialog.message("Intrebare", "Continuam?", KindConfirmare, ButtonDA | ButtonNU), ResultDA);
-    whenModal([&] { dialog.BE2->click(); });
+    whenModal([&] { child<QPushButton>(&dialog, "BE2")->click(); });
     EXPECT_EQ(dialog.message("Intrebare", "Continuam?", KindConfirmare, ButtonDA | ButtonNU), ResultNU);
-    whenModal([&] { dialog.BE4->click(); });
+    whenModal([&] { child<QPushButton>(&dialog, "BE4")->click(); });
     EXPECT_EQ(dialog.message("Info", "Gata", KindInformatie, ButtonOK), ResultOK);
-    whenModal([&] { dialog.BE3->click(); });
+    whenModal([&] { child<QPushButton>(&dialog, "BE3")->click(); });
     EXPECT_EQ(dialog.message("Info", "Gata", KindInformatie, ButtonRENUNT), ResultRENUNT);
+}
+
+TEST(ProgressWindow, SetProgressGivesCaptionAndLength) {
+    ProgressWindow contor;
+    contor.setProgress("Salvez datele...", 40);
+    EXPECT_EQ(child<QLabel>(&contor, "Descr")->text(), "Salvez datele...");
+    EXPECT_EQ(child<QProgressBar>(&contor, "Bar")->maximum(), 40);
 }
 
 TEST(ProgressWindow, StepStopsAtTheMaximum) {
     ProgressWindow contor;
-    contor.Bar->setMaximum(3);
+    child<QProgressBar>(&contor, "Bar")->setMaximum(3);
     contor.showProgress();
     EXPECT_TRUE(contor.isVisible());
     for (int i = 0; i < 5; ++i)
         contor.step();
-    EXPECT_EQ(contor.Bar->value(), 3);
+    EXPECT_EQ(child<QProgressBar>(&contor, "Bar")->value(), 3);
     contor.showProgress(); // shown again: back to 0
-    EXPECT_EQ(contor.Bar->value(), 0);
+    EXPECT_EQ(child<QProgressBar>(&contor, "Bar")->value(), 0);
     contor.hideProgress();
     EXPECT_FALSE(contor.isVisible());
     contor.hideProgress(); // hidden already: nothing happens
