@@ -98,7 +98,8 @@ QWidget *visibleWindow(const QString &key) {
     return nullptr;
 }
 
-template <class T = QWidget> T *childOf(const QString &window, const QString &name) {
+template <class T = QWidget>
+T *childOf(const QString &window, const QString &name) {
     QWidget *w = visibleWindow(window);
     return w ? w->findChild<T *>(name) : nullptr;
 }
@@ -139,7 +140,8 @@ void typeText(QWidget *w, const QString &text) {
 // The user's side: everything below runs on the road's thread.
 
 // Runs f on the main thread and waits for its result.
-template <class F> auto onGui(F f) {
+template <class F>
+auto onGui(F f) {
     using R = std::invoke_result_t<F>;
     if (QThread::currentThread() == qApp->thread())
         return f(); // already there (a condition that reads the screen)
@@ -147,7 +149,8 @@ template <class F> auto onGui(F f) {
         QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
     } else {
         R result{};
-        QMetaObject::invokeMethod(qApp, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { result = f(); }, Qt::BlockingQueuedConnection);
         return result;
     }
 }
@@ -182,14 +185,17 @@ public:
     // Waits for the next showing of the window and for it to be on screen.
     void window(const QString &key, int timeoutMs = kWaitMs) {
         const int already = taken.value(key);
-        mustBecome(QStringLiteral("window %1").arg(key), [&] {
-            QWidget *w = visibleWindow(key);
-            if (!w || g_counter->shown.value(key) <= already)
-                return false;
-            if (w->isModal() && QApplication::activeModalWidget() != w)
-                return false;
-            return w->windowHandle() && w->windowHandle()->isExposed();
-        }, timeoutMs);
+        mustBecome(
+            QStringLiteral("window %1").arg(key),
+            [&] {
+                QWidget *w = visibleWindow(key);
+                if (!w || g_counter->shown.value(key) <= already)
+                    return false;
+                if (w->isModal() && QApplication::activeModalWidget() != w)
+                    return false;
+                return w->windowHandle() && w->windowHandle()->isExposed();
+            },
+            timeoutMs);
         taken[key] = onGui([&] {
             // The window manager's part: the window shown last gets the keyboard.
             if (QWidget *w = visibleWindow(key))
@@ -351,15 +357,23 @@ public:
         });
     }
 
-    // A picture of the whole screen as the user sees it.
+    // A picture of the screen as the user sees it, cut to the windows shown.
     void picture(const QString &name) {
         if (screensDir.isEmpty())
             return;
         QThread::msleep(300); // the last repaint reaches the X server
         onGui([&] {
             QDir().mkpath(screensDir);
-            if (QScreen *screen = QGuiApplication::primaryScreen())
-                screen->grabWindow(0).save(screensDir + QStringLiteral("/road-") + name + QStringLiteral(".png"));
+            QScreen *screen = QGuiApplication::primaryScreen();
+            if (!screen)
+                return;
+            QRect shown;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !qobject_cast<QMenu *>(w))
+                    shown |= w->frameGeometry();
+            shown = shown.adjusted(-8, -8, 8, 8) & screen->geometry();
+            screen->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+                .save(screensDir + QStringLiteral("/road-") + name + QStringLiteral(".png"));
         });
     }
 };
@@ -431,8 +445,7 @@ public:
     const QString applicant = QStringLiteral("ŞTEFĂNESCU ŢICU \"NICU\"");
     const QList<Family> family = {
         {applicant, personalCode(QStringLiteral("185031235001")), 0, 0, QStringLiteral("1000")},
-        {QStringLiteral("ŞTEFĂNESCU ANA-MARIA O\"NEIL"), personalCode(QStringLiteral("287041535002")), 1, 7,
-         QString()},
+        {QStringLiteral("ŞTEFĂNESCU ANA-MARIA O\"NEIL"), personalCode(QStringLiteral("287041535002")), 1, 7, QString()},
         {QStringLiteral("ŞTEFĂNESCU ŞERBAN"), personalCode(QStringLiteral("515061035003")), 3, 8, QString()},
         {QStringLiteral("ŞTEFĂNESCU ĂNIŢA"), personalCode(QStringLiteral("618022035004")), 3, 8, QString()},
     };
@@ -463,10 +476,13 @@ public:
         QStringList news;
         for (;;) {
             const int mains = road.taken.value(main), messages = road.taken.value(message);
-            mustBecome(QStringLiteral("the main window"), [&] {
-                return (g_counter->shown.value(main) > mains && visibleWindow(main)) ||
-                       (g_counter->shown.value(message) > messages && visibleWindow(message));
-            }, 180000);
+            mustBecome(
+                QStringLiteral("the main window"),
+                [&] {
+                    return (g_counter->shown.value(main) > mains && visibleWindow(main)) ||
+                           (g_counter->shown.value(message) > messages && visibleWindow(message));
+                },
+                180000);
             if (onGui([&] { return g_counter->shown.value(main) > mains; }))
                 break;
             road.window(message);
@@ -493,14 +509,13 @@ public:
         });
     }
 
-    QStringList openedDocuments() {
-        return QString::fromUtf8(readAll(openedLog)).split(u'\n', Qt::SkipEmptyParts);
-    }
+    QStringList openedDocuments() { return QString::fromUtf8(readAll(openedLog)).split(u'\n', Qt::SkipEmptyParts); }
 
     // Waits for the program to hand a document to the word processor.
     QString nextOpened(int before, const QString &what) {
-        mustBecome(what + QStringLiteral(" handed to the word processor"),
-                   [&] { return openedDocuments().size() > before; }, 300000);
+        mustBecome(
+            what + QStringLiteral(" handed to the word processor"), [&] { return openedDocuments().size() > before; },
+            300000);
         return openedDocuments().value(before);
     }
 
@@ -557,11 +572,16 @@ void CaseRoad::firstStart() {
     const struct {
         const char *field;
         QString text;
-    } office[] = {{"NumeConsiliu", QStringLiteral("COMUNA BALINT")}, {"Localitatea", QStringLiteral("BALINT")},
-                  {"Judet", QStringLiteral("TIMIS")},               {"PrimarE", QStringLiteral("ION POPA")},
-                  {"SecretarE", QStringLiteral("ANA DAN")},         {"Intocmit", QStringLiteral("MARIA IANCU")},
-                  {"CUI", QStringLiteral("4267117")},               {"V1", QStringLiteral("300")},
-                  {"V2", QStringLiteral("600")},                    {"CA12", QStringLiteral("321")}};
+    } office[] = {{"NumeConsiliu", QStringLiteral("COMUNA BALINT")},
+                  {"Localitatea", QStringLiteral("BALINT")},
+                  {"Judet", QStringLiteral("TIMIS")},
+                  {"PrimarE", QStringLiteral("ION POPA")},
+                  {"SecretarE", QStringLiteral("ANA DAN")},
+                  {"Intocmit", QStringLiteral("MARIA IANCU")},
+                  {"CUI", QStringLiteral("4267117")},
+                  {"V1", QStringLiteral("300")},
+                  {"V2", QStringLiteral("600")},
+                  {"CA12", QStringLiteral("321")}};
     for (const auto &f : office)
         road.type(form, QString::fromLatin1(f.field), f.text);
 
@@ -697,9 +717,8 @@ void CaseRoad::caseRoad() {
     for (const Family &m : family) {
         // The inquiry form has a cell for the surname and one for the first names.
         const QString surname = m.name.section(u' ', 0, 0), firstNames = m.name.section(u' ', 1);
-        EXPECT_TRUE(inquiryText.contains(surname + u'\n' + firstNames + u'\n' + m.cnp))
-            << m.name.toStdString() << "\n"
-            << inquiryText.toStdString();
+        EXPECT_TRUE(inquiryText.contains(surname + u'\n' + firstNames + u'\n' + m.cnp)) << m.name.toStdString() << "\n"
+                                                                                        << inquiryText.toStdString();
         EXPECT_TRUE(inquiryText.contains(m.cnp)) << m.cnp.toStdString();
     }
     const QString decisionText = utf8Text(work + QStringLiteral("/converted/") +
@@ -732,11 +751,14 @@ void CaseRoad::reportsForTheMonth() {
     const int opened = int(openedDocuments().size());
     road.pickPath(reportsOut);
     // The workbooks are filled by LibreOffice Calc, started on first use.
-    mustBecome(QStringLiteral("the monthly report"), [] {
-        QWidget *w = visibleWindow(QStringLiteral("Erori"));
-        auto *text = w ? w->findChild<QLabel *>(QStringLiteral("Mesaj")) : nullptr;
-        return text && text->text() == QStringLiteral("Completati celulele ramase goale!");
-    }, 600000);
+    mustBecome(
+        QStringLiteral("the monthly report"),
+        [] {
+            QWidget *w = visibleWindow(QStringLiteral("Erori"));
+            auto *text = w ? w->findChild<QLabel *>(QStringLiteral("Mesaj")) : nullptr;
+            return text && text->text() == QStringLiteral("Completati celulele ramase goale!");
+        },
+        600000);
     road.answer(QStringLiteral("Raport Directia Muncii"), QStringLiteral("BE4"));
     const QString folder = nextOpened(opened, QStringLiteral("the report folder"));
     EXPECT_EQ(QDir::cleanPath(folder), reportsOut + QStringLiteral("/SUSTINERE_RAPORT"));
@@ -817,7 +839,8 @@ TEST(CaseRoad, FromAnEmptyFolderToTheRestoredCase) {
             ADD_FAILURE() << s.why.toStdString();
         }
         done = true;
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     });
     user->start();
     // The program's event loop; ending the program leaves it, and the next
