@@ -60,6 +60,7 @@ MessageDialog::MessageDialog(QWidget *parent) : QDialog(parent) {
     m_icon = new QLabel(m_header);
     m_icon->setGeometry(10, (kHeaderHeight - 32) / 2, 32, 32);
     m_title = new QLabel(m_header);
+    m_title->setObjectName(QStringLiteral("Titlu"));
     m_title->setGeometry(52, 0, kBandWidth - 60, kHeaderHeight);
     QFont titleFont = m_title->font();
     titleFont.setBold(true);
