@@ -697,7 +697,7 @@ void CaseRoad::caseRoad() {
     // 3. The application form and the decision printed.
     opened = int(openedDocuments().size());
     road.click(screen, QStringLiteral("ListCereB"));
-    road.menuEntry(QStringLiteral("QMenu"), QStringLiteral("Model complet - Anexa 1"));
+    road.menuEntry(QStringLiteral("ListCereM"), QStringLiteral("Model complet - Anexa 1"));
     const QString applicationDoc = nextOpened(opened, QStringLiteral("the application form"));
     opened = int(openedDocuments().size());
     road.click(screen, QStringLiteral("ListDispB"));
