@@ -23,6 +23,7 @@
 namespace kvt::store {
 
 class SqliteConnection;
+class TablePreloader;
 
 class TableCache {
 public:
@@ -32,6 +33,18 @@ public:
     // The current copy of the table at path (resolved, existing; the caller
     // holds its lock). The reference stays valid until the copy is forgotten.
     const sql::TableInfo &table(const QString &path);
+
+    // Starts making the copies of these tables (resolved paths) on a thread of
+    // its own, each with an index on the given fields (see TablePreloader).
+    // table() takes a finished copy as if it had made it, waits for one being
+    // made, and makes one not yet begun itself; tables that already have a
+    // copy are left out. A preload still running is cancelled first.
+    void preload(const QList<QPair<QString, QStringList>> &tables);
+    // Whether the preload has finished (true when none was started).
+    bool preloadFinished() const;
+    void waitForPreload();
+    // Abandons the preload (the copies not yet taken are dropped).
+    void cancelPreload();
 
     // Drops the copy (the file was replaced or written by other means).
     void forget(const QString &path);
@@ -73,6 +86,8 @@ public:
 private:
     struct Entry;
     Entry &load(const QString &path, Entry *old);
+    // The preloader's copy of path, attached to the connection; null when none.
+    Entry *adoptPreloaded(const QString &path);
     void bindRow(class SqliteStatement &stmt, int recno, const QList<QVariant> &row);
     // Tells the watchers of path (if any) that its copy is about to change.
     void changing(const QString &path);
@@ -81,6 +96,7 @@ private:
     QHash<QString, std::shared_ptr<Entry>> m_entries;
     QMultiHash<QString, Watcher *> m_watchers;
     int m_nextId = 1;
+    std::unique_ptr<TablePreloader> m_preloader;
 };
 
 } // namespace kvt::store
