@@ -58,8 +58,11 @@ const sql::TableInfo &TableCache::table(const QString &path) {
     auto it = m_entries.find(path);
     if (it != m_entries.end()) {
         Entry &e = **it;
-        if (e.stamp.trusted && stampOf(path) == e.stamp.stamp)
+        if (e.stamp.trusted && stampOf(path) == e.stamp.stamp) {
+            if (Entry *better = upgradeFromPreload(path, e))
+                return better->info;
             return e.info;
+        }
         return load(path, &e).info;
     }
     if (Entry *adopted = adoptPreloaded(path)) {
@@ -75,8 +78,7 @@ void TableCache::preload(const QList<QPair<QString, QStringList>> &tables) {
     m_preloader.reset();
     QList<TablePreloader::Request> requests;
     for (const auto &t : tables)
-        if (!m_entries.contains(t.first))
-            requests.append({t.first, t.second});
+        requests.append({t.first, t.second});
     if (!requests.isEmpty())
         m_preloader = std::make_unique<TablePreloader>(requests);
 }
@@ -94,25 +96,45 @@ TableCache::Entry *TableCache::adoptPreloaded(const QString &path) {
     if (!m_preloader)
         return nullptr;
     std::optional<TablePreloader::Copy> copy = m_preloader->take(path);
+    return copy ? adopt(path, *copy) : nullptr;
+}
+
+TableCache::Entry *TableCache::upgradeFromPreload(const QString &path, const Entry &e) {
+    if (!m_preloader || m_watchers.contains(path))
+        return nullptr;
+    std::optional<TablePreloader::Copy> copy = m_preloader->takeFinished(path);
     if (!copy)
         return nullptr;
+    bool moreIndexes = false;
+    for (int field : copy->indexed)
+        moreIndexes = moreIndexes || !e.indexed.contains(field);
+    // the same file as ours (ours is current, so its stamp is the file's now)
+    if (!moreIndexes || !copy->stamp.trusted || copy->stamp.stamp != e.stamp.stamp)
+        return nullptr;
+    forget(path);
+    if (Entry *adopted = adopt(path, *copy))
+        return adopted;
+    return &load(path, nullptr); // ours is gone: made again
+}
+
+TableCache::Entry *TableCache::adopt(const QString &path, TablePreloader::Copy &copy) {
     // The copy's in-memory file becomes a database of this connection; the
     // background connection can go once it is attached (the file lives on).
     const QString schema = QStringLiteral("p%1").arg(m_nextId++);
     try {
-        m_db.exec(QStringLiteral("ATTACH '%1' AS %2").arg(copy->uri, schema));
+        m_db.exec(QStringLiteral("ATTACH '%1' AS %2").arg(copy.uri, schema));
     } catch (const Error &) {
         return nullptr; // (too many attached databases) the statement reads the table itself
     }
-    copy->connection.reset();
+    copy.connection.reset();
 
     std::shared_ptr<Entry> entry = std::make_shared<Entry>();
     entry->info.path = path;
     entry->info.sqlName = schema + u'.' + QLatin1StringView(TablePreloader::kTableName);
-    entry->info.fields = copy->fields;
-    entry->stamp = copy->stamp;
-    entry->rows = copy->rows;
-    for (int field : copy->indexed)
+    entry->info.fields = copy.fields;
+    entry->stamp = copy.stamp;
+    entry->rows = copy.rows;
+    for (int field : copy.indexed)
         entry->indexed.insert(field);
     const CopySql sql = copySql(entry->info.sqlName, entry->info.fields);
     entry->insertSql = sql.insert;

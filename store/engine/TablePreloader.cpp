@@ -71,6 +71,19 @@ std::optional<TablePreloader::Copy> TablePreloader::take(const QString &path) {
     return std::nullopt;
 }
 
+std::optional<TablePreloader::Copy> TablePreloader::takeFinished(const QString &path) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    for (Table &t : m_tables) {
+        if (t.request.path != path || t.state != State::Done)
+            continue;
+        t.state = State::Taken;
+        std::optional<Copy> copy = std::move(t.copy);
+        t.copy.reset();
+        return copy;
+    }
+    return std::nullopt;
+}
+
 void TablePreloader::discard(const QString &path) {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (Table &t : m_tables) {

@@ -75,6 +75,8 @@ public:
     // asked for, failed, or was already taken; a table not yet begun is
     // claimed (the caller reads it itself).
     std::optional<Copy> take(const QString &path);
+    // The finished copy of path, if it is finished; never waits, claims nothing.
+    std::optional<Copy> takeFinished(const QString &path);
     // The copy of path, if any, will not be used (the engine forgot the table).
     void discard(const QString &path);
     void discardAll();

@@ -98,12 +98,18 @@ TEST_F(TablePreloadTest, StatementsSeeTheSameRowsWhateverTheMomentTheyComeIn) {
     ASSERT_GT(expected.size(), 4);
     for (int round = 0; round < 24; ++round) {
         Database engine;
+        engine.setFlushToDisk(false);
+        if (round % 4 == 3) // already read (as the start's counters read three tables): its copy is replaced
+            engine.select({QStringLiteral("SELECT MAX(ID) AS MAX1 FROM ") + quoted(big)});
         engine.preload(requests());
         pause(round);
         EXPECT_EQ(observe(engine), expected) << "round " << round;
         engine.waitForPreload();
         EXPECT_TRUE(engine.preloadFinished());
         EXPECT_EQ(observe(engine), expected) << "round " << round << ", after the preload";
+        engine.execute({QStringLiteral("UPDATE ") + quoted(big), QStringLiteral("SET SUMA=SUMA+1 WHERE GRP=38")});
+        engine.execute({QStringLiteral("UPDATE ") + quoted(big), QStringLiteral("SET SUMA=SUMA-1 WHERE GRP=38")});
+        EXPECT_EQ(observe(engine), expected) << "round " << round << ", after two writes";
     }
 }
 
