@@ -127,6 +127,12 @@ TableCache::Entry *TableCache::adopt(const QString &path, TablePreloader::Copy &
         return nullptr; // (too many attached databases) the statement reads the table itself
     }
     copy.connection.reset();
+    // Pages read straight from the in-memory file rather than copied into a
+    // page cache first (the engine's own copies need no cache at all).
+    try {
+        m_db.exec(QStringLiteral("PRAGMA %1.mmap_size = 1099511627776").arg(schema));
+    } catch (const Error &) {
+    }
 
     std::shared_ptr<Entry> entry = std::make_shared<Entry>();
     entry->info.path = path;

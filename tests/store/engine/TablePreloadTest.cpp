@@ -149,6 +149,23 @@ TEST_F(TablePreloadTest, OwnWritesAlterAndPackWorkOnAPreloadedCopy) {
                         QStringLiteral(" (ID, GRP, NUME) VALUES (%1, 38, \"NOU\")").arg(100000 + round)});
         engine.execute({QStringLiteral("DELETE FROM ") + quoted(big), QStringLiteral("WHERE GRP=39")});
         EXPECT_EQ(observe(engine), reference()) << "round " << round;
+        // the copy's in-memory file grows by many pages while a result over it is open
+        Query open(&engine);
+        open.setSql({QStringLiteral("SELECT * FROM ") + quoted(big), QStringLiteral("ORDER BY ID")});
+        open.open();
+        open.setFilter(QStringLiteral("GRP=40"));
+        open.setFiltered(true);
+        const int shown = open.recordCount();
+        for (int part = 0; part < 6; ++part) { // more than the copy held: the file is enlarged
+            QStringList values;
+            for (int i = 0; i < 3000; ++i)
+                values << QStringLiteral("(%1, 40, \"MULTE RANDURI NOI %1\")")
+                              .arg(1000000 + round * 100000 + part * 10000 + i);
+            engine.execute({QStringLiteral("INSERT INTO ") + quoted(big) +
+                            QStringLiteral(" (ID, GRP, NUME) VALUES ") + values.join(QStringLiteral(", "))});
+        }
+        EXPECT_EQ(open.recordCount(), shown);
+        EXPECT_EQ(observe(engine), reference()) << "round " << round << ", after 18000 rows";
         if (round == 4) {
             engine.execute({QStringLiteral("ALTER TABLE ") + quoted(big) + QStringLiteral(" ADD NOTA CHAR(5)")});
             engine.pack(big);
