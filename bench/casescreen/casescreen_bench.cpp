@@ -6,6 +6,9 @@
 //              show read; cold = a fresh engine (the tables read from the files),
 //              first after start = a fresh engine that has run the start's three
 //              counter statements (Cereri, Anchete, Decizii read, Oameni not),
+//              first after start, preload done = the same start, then the four
+//              case tables read in the background as after the main window
+//              shows (the wait for it reported apart), then the opening;
 //              warm = the screen closed and opened again on the same engine
 //   sets       where an opening goes: each set's statement opened alone and all its
 //              rows read, on a fresh engine, then warm; each set opened and
@@ -25,6 +28,7 @@
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "store/dbf/DbfFile.h"
+#include "store/engine/CaseTables.h"
 #include "store/engine/Database.h"
 #include "store/engine/Query.h"
 
@@ -156,8 +160,36 @@ void measureOpen(int coldRuns, int warmRuns) {
         readShown(*screen);
         afterStart.add(start);
     }
+    // The same start, then what the program does once the main window shows:
+    // the four case tables read in the background (preloadCaseTables); the
+    // user opens the screen after that (the wait is what a user who clicks at
+    // once would wait, reported apart). "start to screen" is the whole: the
+    // counters, the wait and the opening.
+    Samples preloaded, preloadWait, startToScreen;
+    for (int k = 0; k < coldRuns; ++k) {
+        screen.reset();
+        db = std::make_unique<store::Database>();
+        const Timer begin;
+        for (const auto &[table, key] : {std::pair{"Cereri.dbf", "IDCERERE"}, std::pair{"Anchete.dbf", "IDANCHET"},
+                                         std::pair{"Decizii.dbf", "IDDEC"}})
+            db->select({QStringLiteral("SELECT MAX(%1) AS MAX1").arg(QLatin1String(key)),
+                        QStringLiteral("FROM \"%1/%2\"").arg(folder, QLatin1String(table))});
+        store::preloadCaseTables(folder, *db);
+        const Timer wait;
+        db->waitForPreload();
+        preloadWait.add(wait);
+        screen = std::make_unique<cases::CaseScreen>(db.get());
+        const Timer start;
+        screen->open();
+        readShown(*screen);
+        preloaded.add(start);
+        startToScreen.add(begin);
+    }
     report("open_cold", "open, cold (fresh engine)", cold, rows);
     report("open_after_start", "open, first after start (counters read)", afterStart);
+    report("open_after_start_preloaded", "open, first after start, preload done", preloaded);
+    report("preload_wait", "  preload: wait after the counters", preloadWait);
+    report("start_to_screen", "  start statements + preload + open", startToScreen);
     report("open_warm", "open, warm (second opening)", warm);
 }
 

@@ -7,6 +7,7 @@
 #include "shell/forms/AppForms.h"
 #include "shell/forms/KvtApplication.h"
 #include "shell/forms/MainWindow.h"
+#include "store/engine/CaseTables.h"
 #include "widgets/ShadowLabel.h"
 
 #include <QApplication>
@@ -105,6 +106,7 @@ void StartupWindow::Timer1Timer() {
     m_finished = true;
     if (MainWindow *main = appForms().mainWindow)
         main->show();
+    store::preloadCaseTables(); // the case screen, usually opened next, then finds its tables read
     emit startupFinished();
     if (error)
         showStandardError(*error);

@@ -8,6 +8,7 @@
 #include "store/engine/Database.h"
 #include "store/sql/StatementText.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace kvt::store {
@@ -54,6 +55,35 @@ void seedIdentifierCounters(const QString &dataFolder, Database &db) {
         const qlonglong max = rows.rowCount() > 0 ? rows.value(0, 0).toLongLong() : 0;
         settings::counterSet(key, QString::number(max + 1));
     }
+}
+
+void preloadCaseTables(const QString &dataFolder, Database &db) {
+    // the largest first: it is the one a statement would otherwise wait for longest
+    static const struct {
+        CaseTable table;
+        const char *lookedUpBy;
+    } tables[] = {{CaseTable::Oameni, "IDANCHET"},
+                  {CaseTable::Decizii, "IDCERERE"},
+                  {CaseTable::Anchete, "IDCERERE"},
+                  {CaseTable::Cereri, "IDCERERE"}};
+    QList<QPair<QString, QStringList>> requests;
+    for (const auto &t : tables)
+        requests.append({dataFolder + u'/' + QLatin1StringView(caseLayout(t.table).openName),
+                         {QLatin1StringView(t.lookedUpBy)}});
+    db.preload(requests);
+}
+
+void preloadCaseTables() {
+    Database &db = Database::shared();
+    // The engine outlives the application object; its preload must not: it
+    // is abandoned when the program ends, however far it got.
+    static const bool cancelledAtEnd = [] {
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { Database::shared().cancelPreload(); });
+        return true;
+    }();
+    Q_UNUSED(cancelledAtEnd);
+    preloadCaseTables(platform::Folders::dataFolder(), db);
 }
 
 void seedIdentifierCounters() { seedIdentifierCounters(platform::Folders::dataFolder(), Database::shared()); }

@@ -23,6 +23,13 @@ void createMembersTable(const QString &path);
 void seedIdentifierCounters(const QString &dataFolder, Database &db);
 void seedIdentifierCounters();
 
+// Starts reading the four case tables of the data folder into the engine in
+// the background, with the indexes the case screen looks its rows up by
+// (Database::preload): the case screen, opened right after the start, then
+// finds them ready.
+void preloadCaseTables(const QString &dataFolder, Database &db);
+void preloadCaseTables(); // the data folder of this run, the shared engine
+
 // The counter's value ("1" when missing), stored plus 1: the identifier of one
 // new row of IDCERERE, IDANCHET or IDDEC.
 QString takeNextIdentifier(const QString &name);

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <exception>
+
 namespace kvt::store {
 namespace {
 
@@ -186,6 +188,24 @@ void Database::pack(const QString &path) {
         throw Error(QStringLiteral("Nu pot compacta tabela %1: %2").arg(path, e.message()));
     }
 }
+
+void Database::preload(const QList<QPair<QString, QStringList>> &tables) {
+    QList<QPair<QString, QStringList>> found;
+    for (const auto &t : tables) {
+        const QString path = d->tablePath(t.first);
+        if (QFileInfo(path).isFile())
+            found.append({path, t.second});
+    }
+    try {
+        d->cache.preload(found);
+    } catch (const std::exception &) {
+        // no thread to be had: the statements read the tables when they need them
+    }
+}
+
+bool Database::preloadFinished() const { return d->cache.preloadFinished(); }
+void Database::waitForPreload() { d->cache.waitForPreload(); }
+void Database::cancelPreload() { d->cache.cancelPreload(); }
 
 void Database::forget(const QString &path) { d->cache.forget(d->tablePath(path)); }
 void Database::setLockTimeout(int ms) { d->lockTimeoutMs = ms; }

@@ -18,7 +18,7 @@
 // statement text; when a statement fails nothing of it has been written.
 //
 // One engine per process is enough (Database::shared()); it is used from one
-// thread at a time.
+// thread at a time (its preload works on a thread of its own, apart from it).
 #include "store/engine/ResultSet.h"
 
 #include <QStringList>
@@ -60,6 +60,21 @@ public:
     // Removes the deleted records of a table for good. Needs the table for
     // itself: fails with a clear error when another process holds it.
     void pack(const QString &path);
+
+    // Starts reading tables into the engine in the background (a thread of
+    // its own, see TablePreloader), each with an index on the given fields,
+    // so that the statements that need them later find them ready. Nothing a
+    // statement sees changes: a statement that needs a table still being read
+    // waits for it, one not yet begun is read by the statement as usual, and
+    // a copy whose file changed meanwhile is made again. Missing tables are
+    // left out. Tables as statements name them (relative ones against the
+    // base folder).
+    void preload(const QList<QPair<QString, QStringList>> &tables);
+    // Whether the preload has read every table (true when none runs).
+    bool preloadFinished() const;
+    void waitForPreload();
+    // Abandons it (also done when the engine goes away).
+    void cancelPreload();
 
     // Forgets the in-memory copy of a table (e.g. after writing it through
     // DbfTable directly; changes are also noticed by the file's stamp).

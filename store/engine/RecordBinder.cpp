@@ -43,9 +43,21 @@ inline quint64 word(const char *p) {
 constexpr quint64 kEightSpaces = 0x2020202020202020ull;
 constexpr quint64 kHighBits = 0x8080808080808080ull;
 
+// Marks (the high bit of each byte) the bytes of w that are neither blank nor NUL:
+// b & 0xDF is zero only for ' ' (0x20) and NUL.
+inline quint64 nonBlankBytes(quint64 w) {
+    const quint64 y = w & 0xDFDFDFDFDFDFDFDFull;
+    return (((y & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | y) & kHighBits;
+}
+
 // Plain whole number: blanks, optional sign, digits, blanks. False for anything else.
 bool wholeNumber(const char *p, int len, qint64 &value, bool &none) {
     int b = 0, e = len;
+    // numbers stand right-aligned after a run of blanks: skip it a word at a time
+    while (b + 8 <= e && word(p + b) == kEightSpaces)
+        b += 8;
+    if (b + 8 <= e)
+        b += __builtin_ctzll(word(p + b) ^ kEightSpaces) >> 3;
     while (b < e && blank(p[b]))
         ++b;
     while (e > b && blank(p[e - 1]))
@@ -65,6 +77,38 @@ bool wholeNumber(const char *p, int len, qint64 &value, bool &none) {
         v = v * 10 + (p[i] - '0');
     }
     value = negative ? -v : v;
+    return true;
+}
+
+// Length of a text field without its trailing blanks (spaces and NULs), a word at a time.
+inline int trimmedLength(const char *p, int e) {
+    while (e >= 8) {
+        const quint64 kept = nonBlankBytes(word(p + e - 8));
+        if (kept)
+            return e - 8 + ((63 - __builtin_clzll(kept)) >> 3) + 1;
+        e -= 8;
+    }
+    while (e > 0 && blank(p[e - 1]))
+        --e;
+    return e;
+}
+
+// Whether the first e bytes are plain ASCII; else the length of a prefix known to be.
+inline bool plainAscii(const char *p, int e, int &asciiPrefix) {
+    int k = 0;
+    for (; k + 8 <= e; k += 8)
+        if (word(p + k) & kHighBits) {
+            asciiPrefix = k;
+            return false;
+        }
+    asciiPrefix = k;
+    if (k == e)
+        return true;
+    if (e >= 8) // the rest, as the last word (overlapping bytes already seen)
+        return (word(p + e - 8) & kHighBits) == 0;
+    for (; k < e; ++k)
+        if (static_cast<unsigned char>(p[k]) >= 0x80)
+            return false;
     return true;
 }
 
@@ -101,19 +145,10 @@ void RecordBinder::bind(SqliteStatement &stmt, const char *record, int first) {
         const int param = first + i;
         switch (f.type) {
         case 'C': {
-            int e = f.length;
-            // trailing blanks, eight at a time first (most fields end in many)
-            while (e >= 8 && word(p + e - 8) == kEightSpaces)
-                e -= 8;
-            while (e > 0 && blank(p[e - 1]))
-                --e;
+            const int e = trimmedLength(p, f.length);
             // plain ASCII reads the same in Windows-1250 and UTF-8: bound from the record itself
             int k = 0;
-            while (k + 8 <= e && (word(p + k) & kHighBits) == 0)
-                k += 8;
-            while (k < e && static_cast<unsigned char>(p[k]) < 0x80)
-                ++k;
-            if (k == e) {
+            if (plainAscii(p, e, k)) {
                 stmt.bindUtf8Static(param, p, e);
                 continue;
             }

@@ -192,13 +192,15 @@ QVariant SqliteStatement::value(int column, sql::SqlType type) const {
 
 // ---- SqliteConnection ----
 
-SqliteConnection::SqliteConnection() {
+SqliteConnection::SqliteConnection(const QString &file) {
     // No global memory statistics (a mutex per allocation); refused harmlessly
     // when SQLite was already started by someone else in this process.
     static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     Q_UNUSED(configured);
-    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK)
+    // URIs also in ATTACH: copies made by the preloader are attached by theirs
+    if (sqlite3_open_v2(file.toUtf8().constData(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                        nullptr) != SQLITE_OK)
         throw Error(
             QStringLiteral("Nu pot porni motorul de interogare: %1").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
     exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));

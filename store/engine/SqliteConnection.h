@@ -61,7 +61,10 @@ private:
 
 class SqliteConnection {
 public:
-    SqliteConnection();
+    // file: ":memory:" (a private in-memory database) or an SQLite URI
+    // ("file:/name?vfs=memdb", an in-memory file other connections of this
+    // process can attach).
+    explicit SqliteConnection(const QString &file = QStringLiteral(":memory:"));
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;

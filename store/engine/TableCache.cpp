@@ -5,6 +5,8 @@
 #include "store/dbf/DbfWriter.h"
 #include "store/engine/RecordBinder.h"
 #include "store/engine/SqliteConnection.h"
+#include "store/engine/TableCopy.h"
+#include "store/engine/TablePreloader.h"
 #include "store/sql/SqlToSqlite.h"
 
 #include <QSet>
@@ -15,22 +17,6 @@ namespace {
 // Copies with fewer rows are scanned; larger ones get an index on the fields
 // statements look up by equality (kept until the copy is made again).
 constexpr qint64 kIndexedRows = 2000;
-
-QString declaredType(const DbfField &f) {
-    switch (f.type) {
-    case 'C':
-        return QStringLiteral("TEXT");
-    case 'N':
-        return f.decimals == 0 ? QStringLiteral("INTEGER") : QStringLiteral("REAL");
-    case 'F':
-        return QStringLiteral("REAL");
-    case 'D':
-    case 'L':
-        return QStringLiteral("INTEGER");
-    default:
-        return QString();
-    }
-}
 
 } // namespace
 
@@ -46,6 +32,7 @@ struct TableCache::Entry {
 
 TableCache::TableCache(SqliteConnection &db) : m_db(db) {}
 TableCache::~TableCache() {
+    m_preloader.reset(); // cancelled: its thread ends between two records
     // the copies go away with the cache: readers still watching read them now
     while (!m_watchers.isEmpty())
         changing(m_watchers.cbegin().key());
@@ -71,11 +58,96 @@ const sql::TableInfo &TableCache::table(const QString &path) {
     auto it = m_entries.find(path);
     if (it != m_entries.end()) {
         Entry &e = **it;
-        if (e.stamp.trusted && stampOf(path) == e.stamp.stamp)
+        if (e.stamp.trusted && stampOf(path) == e.stamp.stamp) {
+            if (Entry *better = upgradeFromPreload(path, e))
+                return better->info;
             return e.info;
+        }
         return load(path, &e).info;
     }
+    if (Entry *adopted = adoptPreloaded(path)) {
+        // the file may have changed since it was read: made again, as any copy
+        if (adopted->stamp.trusted && stampOf(path) == adopted->stamp.stamp)
+            return adopted->info;
+        return load(path, adopted).info;
+    }
     return load(path, nullptr).info;
+}
+
+void TableCache::preload(const QList<QPair<QString, QStringList>> &tables) {
+    m_preloader.reset();
+    QList<TablePreloader::Request> requests;
+    for (const auto &t : tables)
+        requests.append({t.first, t.second});
+    if (!requests.isEmpty())
+        m_preloader = std::make_unique<TablePreloader>(requests);
+}
+
+bool TableCache::preloadFinished() const { return !m_preloader || m_preloader->finished(); }
+
+void TableCache::waitForPreload() {
+    if (m_preloader)
+        m_preloader->waitUntilFinished();
+}
+
+void TableCache::cancelPreload() { m_preloader.reset(); }
+
+TableCache::Entry *TableCache::adoptPreloaded(const QString &path) {
+    if (!m_preloader)
+        return nullptr;
+    std::optional<TablePreloader::Copy> copy = m_preloader->take(path);
+    return copy ? adopt(path, *copy) : nullptr;
+}
+
+TableCache::Entry *TableCache::upgradeFromPreload(const QString &path, const Entry &e) {
+    if (!m_preloader || m_watchers.contains(path))
+        return nullptr;
+    std::optional<TablePreloader::Copy> copy = m_preloader->takeFinished(path);
+    if (!copy)
+        return nullptr;
+    bool moreIndexes = false;
+    for (int field : copy->indexed)
+        moreIndexes = moreIndexes || !e.indexed.contains(field);
+    // the same file as ours (ours is current, so its stamp is the file's now)
+    if (!moreIndexes || !copy->stamp.trusted || copy->stamp.stamp != e.stamp.stamp)
+        return nullptr;
+    forget(path);
+    if (Entry *adopted = adopt(path, *copy))
+        return adopted;
+    return &load(path, nullptr); // ours is gone: made again
+}
+
+TableCache::Entry *TableCache::adopt(const QString &path, TablePreloader::Copy &copy) {
+    // The copy's in-memory file becomes a database of this connection; the
+    // background connection can go once it is attached (the file lives on).
+    const QString schema = QStringLiteral("p%1").arg(m_nextId++);
+    try {
+        m_db.exec(QStringLiteral("ATTACH '%1' AS %2").arg(copy.uri, schema));
+    } catch (const Error &) {
+        return nullptr; // (too many attached databases) the statement reads the table itself
+    }
+    copy.connection.reset();
+    // Pages read straight from the in-memory file rather than copied into a
+    // page cache first (the engine's own copies need no cache at all).
+    try {
+        m_db.exec(QStringLiteral("PRAGMA %1.mmap_size = 1099511627776").arg(schema));
+    } catch (const Error &) {
+    }
+
+    std::shared_ptr<Entry> entry = std::make_shared<Entry>();
+    entry->info.path = path;
+    entry->info.sqlName = schema + u'.' + QLatin1StringView(TablePreloader::kTableName);
+    entry->info.fields = copy.fields;
+    entry->stamp = copy.stamp;
+    entry->rows = copy.rows;
+    for (int field : copy.indexed)
+        entry->indexed.insert(field);
+    const CopySql sql = copySql(entry->info.sqlName, entry->info.fields);
+    entry->insertSql = sql.insert;
+    entry->updateSql = sql.update;
+    entry->deleteSql = sql.remove;
+    m_entries.insert(path, entry);
+    return entry.get();
 }
 
 TableCache::Entry &TableCache::load(const QString &path, Entry *old) {
@@ -91,44 +163,20 @@ TableCache::Entry &TableCache::load(const QString &path, Entry *old) {
     entry->info.fields = fields;
     const QString &name = entry->info.sqlName;
 
-    QString create =
-        QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY").arg(name, QLatin1StringView(sql::kRecnoColumn));
-    QString insert = QStringLiteral("INSERT INTO %1 VALUES (?1").arg(name);
-    QString update = QStringLiteral("UPDATE %1 SET ").arg(name);
-    for (int i = 0; i < fields.size(); ++i) {
-        create += QStringLiteral(", %1 %2").arg(sql::copyColumn(i), declaredType(fields[i]));
-        insert += QStringLiteral(", ?%1").arg(i + 2);
-        update += QStringLiteral("%1%2 = ?%3").arg(i ? QStringLiteral(", ") : QString(), sql::copyColumn(i)).arg(i + 2);
-    }
-    create += u')';
-    insert += u')';
-    update += QStringLiteral(" WHERE %1 = ?1").arg(QLatin1StringView(sql::kRecnoColumn));
-    entry->insertSql = insert;
-    entry->updateSql = fields.isEmpty() ? QString() : update;
-    entry->deleteSql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(name, QLatin1StringView(sql::kRecnoColumn));
+    const CopySql sql = copySql(name, fields);
+    entry->insertSql = sql.insert;
+    entry->updateSql = sql.update;
+    entry->deleteSql = sql.remove;
 
     m_entries.remove(path);
     m_db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
-    m_db.exec(create);
-    m_db.exec(QStringLiteral("BEGIN"));
+    m_db.exec(sql.create);
     try {
-        SqliteStatement stmt = m_db.prepare(insert);
-        RecordBinder binder(fields);
-        file.forEachRaw([&](int recno, const char *raw) {
-            if (raw[0] == '*')
-                return;
-            stmt.bindInt(1, recno);
-            binder.bind(stmt, raw, 2);
-            stmt.step();
-            stmt.resetKeepBindings();
-            ++entry->rows;
-        });
-        m_db.exec(QStringLiteral("COMMIT"));
+        entry->rows = fillCopy(m_db, sql.insert, file);
         // Taken after reading, still under the caller's lock: no writer that
         // respects the lock can have come in between.
         entry->stamp = stampAfterRead(path);
     } catch (...) {
-        m_db.exec(QStringLiteral("ROLLBACK"));
         m_db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
         throw;
     }
@@ -146,16 +194,30 @@ void TableCache::pruneMissing() {
 }
 
 void TableCache::forget(const QString &path) {
+    if (m_preloader)
+        m_preloader->discard(path);
     auto it = m_entries.find(path);
     if (it == m_entries.end())
         return;
     changing(path);
     m_db.forgetStatements();
-    m_db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg((*it)->info.sqlName));
+    const QString name = (*it)->info.sqlName;
+    m_db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
     m_entries.erase(it);
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot > 0) {
+        // a preloaded copy's own database, empty now (the number of attached
+        // databases is limited); kept when a reader still has it in use
+        try {
+            m_db.exec(QStringLiteral("DETACH %1").arg(name.left(dot)));
+        } catch (const Error &) {
+        }
+    }
 }
 
 void TableCache::forgetAll() {
+    if (m_preloader)
+        m_preloader->discardAll();
     const QStringList paths = m_entries.keys();
     for (const QString &p : paths)
         forget(p);
@@ -238,10 +300,9 @@ void TableCache::ensureIndex(const QString &path, int field) {
     Entry &e = **it;
     if (e.rows < kIndexedRows || e.indexed.contains(field) || field < 0 || field >= e.info.fields.size())
         return;
-    const QString index = e.info.sqlName + u'_' + sql::copyColumn(field);
-    m_db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index, e.info.sqlName, sql::copyColumn(field)));
-    // how selective it is, so the planner prefers IDANCHET=.. to NRCRT=..
-    m_db.exec(QStringLiteral("ANALYZE %1").arg(index));
+    // with how selective it is, so the planner prefers IDANCHET=.. to NRCRT=..
+    for (const QString &statement : indexStatements(e.info.sqlName, field))
+        m_db.exec(statement);
     e.indexed.insert(field);
 }
 

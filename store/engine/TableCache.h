@@ -11,6 +11,7 @@
 // Julian day for D, 0/1 for L; blank numbers, dates and logicals are NULL.
 // Deleted records are not copied.
 #include "store/dbf/FileStamp.h"
+#include "store/engine/TablePreloader.h"
 #include "store/sql/SqlAst.h"
 
 #include <QHash>
@@ -32,6 +33,21 @@ public:
     // The current copy of the table at path (resolved, existing; the caller
     // holds its lock). The reference stays valid until the copy is forgotten.
     const sql::TableInfo &table(const QString &path);
+
+    // Starts making the copies of these tables (resolved paths) on a thread of
+    // its own, each with an index on the given fields (see TablePreloader).
+    // table() takes a finished copy as if it had made it, waits for one being
+    // made, and makes one not yet begun itself; tables that already have a
+    // copy are read too: the copy made ahead, with its indexes, takes the place
+    // of theirs when it is of the same file and nothing reads theirs any more
+    // (so the statement thread does not build those indexes itself). A preload
+    // still running is cancelled first.
+    void preload(const QList<QPair<QString, QStringList>> &tables);
+    // Whether the preload has finished (true when none was started).
+    bool preloadFinished() const;
+    void waitForPreload();
+    // Abandons the preload (the copies not yet taken are dropped).
+    void cancelPreload();
 
     // Drops the copy (the file was replaced or written by other means).
     void forget(const QString &path);
@@ -73,6 +89,12 @@ public:
 private:
     struct Entry;
     Entry &load(const QString &path, Entry *old);
+    // The preloader's copy of path, attached to the connection; null when none.
+    Entry *adoptPreloaded(const QString &path);
+    Entry *adopt(const QString &path, TablePreloader::Copy &copy);
+    // e is current: a finished preloaded copy of the same file with indexes e
+    // lacks takes its place when nothing reads e any more; null otherwise.
+    Entry *upgradeFromPreload(const QString &path, const Entry &e);
     void bindRow(class SqliteStatement &stmt, int recno, const QList<QVariant> &row);
     // Tells the watchers of path (if any) that its copy is about to change.
     void changing(const QString &path);
@@ -81,6 +103,7 @@ private:
     QHash<QString, std::shared_ptr<Entry>> m_entries;
     QMultiHash<QString, Watcher *> m_watchers;
     int m_nextId = 1;
+    std::unique_ptr<TablePreloader> m_preloader;
 };
 
 } // namespace kvt::store
