@@ -68,8 +68,8 @@ void preloadCaseTables(const QString &dataFolder, Database &db) {
                   {CaseTable::Cereri, "IDCERERE"}};
     QList<QPair<QString, QStringList>> requests;
     for (const auto &t : tables)
-        requests.append({dataFolder + u'/' + QLatin1StringView(caseLayout(t.table).openName),
-                         {QLatin1StringView(t.lookedUpBy)}});
+        requests.append(
+            {dataFolder + u'/' + QLatin1StringView(caseLayout(t.table).openName), {QLatin1StringView(t.lookedUpBy)}});
     db.preload(requests);
 }
 

@@ -131,8 +131,7 @@ TableCache::Entry *TableCache::adopt(const QString &path, TablePreloader::Copy &
     // page cache first (the engine's own copies need no cache at all).
     try {
         m_db.exec(QStringLiteral("PRAGMA %1.mmap_size = 1099511627776").arg(schema));
-    } catch (const Error &) {
-    }
+    } catch (const Error &) {}
 
     std::shared_ptr<Entry> entry = std::make_shared<Entry>();
     entry->info.path = path;
@@ -210,8 +209,7 @@ void TableCache::forget(const QString &path) {
         // databases is limited); kept when a reader still has it in use
         try {
             m_db.exec(QStringLiteral("DETACH %1").arg(name.left(dot)));
-        } catch (const Error &) {
-        }
+        } catch (const Error &) {}
     }
 }
 

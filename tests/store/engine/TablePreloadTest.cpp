@@ -132,8 +132,9 @@ TEST_F(TablePreloadTest, ATableChangedOnDiskDuringOrAfterThePreloadIsReadAgain) 
                                  quoted(name) + u')'}),
                   1);
         EXPECT_EQ(observe(engine), reference()) << "round " << round;
-        EXPECT_EQ(show(engine.select({QStringLiteral("SELECT NUME FROM ") + quoted(big), QStringLiteral("WHERE ID=100")})),
-                  QStringList{name});
+        EXPECT_EQ(
+            show(engine.select({QStringLiteral("SELECT NUME FROM ") + quoted(big), QStringLiteral("WHERE ID=100")})),
+            QStringList{name});
     }
 }
 
@@ -161,8 +162,8 @@ TEST_F(TablePreloadTest, OwnWritesAlterAndPackWorkOnAPreloadedCopy) {
             for (int i = 0; i < 3000; ++i)
                 values << QStringLiteral("(%1, 40, \"MULTE RANDURI NOI %1\")")
                               .arg(1000000 + round * 100000 + part * 10000 + i);
-            engine.execute({QStringLiteral("INSERT INTO ") + quoted(big) +
-                            QStringLiteral(" (ID, GRP, NUME) VALUES ") + values.join(QStringLiteral(", "))});
+            engine.execute({QStringLiteral("INSERT INTO ") + quoted(big) + QStringLiteral(" (ID, GRP, NUME) VALUES ") +
+                            values.join(QStringLiteral(", "))});
         }
         EXPECT_EQ(open.recordCount(), shown);
         EXPECT_EQ(observe(engine), reference()) << "round " << round << ", after 18000 rows";
