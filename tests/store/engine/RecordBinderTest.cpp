@@ -6,8 +6,11 @@
 
 #include "store/sql/StatementText.h"
 
+#include <string_view>
+
 using namespace kvt::store;
 using namespace kvt::test;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -21,19 +24,23 @@ TEST(RecordBinderTest, TheCopyReadsEveryRecordAsTheCodec) {
                 QStringLiteral(" (T3 CHAR(3), T9 CHAR(9), T17 CHAR(17), N10 DECIMAL(10,0), N3 DECIMAL(3,0), "
                                "D DATE, M DECIMAL(8,2))")});
     // field widths 3 + 9 + 17 + 10 + 3 + 8 + 8, after the deletion flag
-    const char *const rows[][7] = {
-        {"A  ", "         ", "                 ", "         1", "  7", "20200131", "   12.50"},
-        {"A\0\0", "ABCDEFGH\0", "ABCDEFGH        \0", "\0\0    -12", "-1 ", "        ", "        "},
-        {"\xAA\xDE ", "\xAAtefan  ", "ABCDEFGHIJKLM\xFE  ", "+123456789", "   ", "00000000", "-0.5    "},
-        {"   ", "ABCDEFGHI", "ABCDEFGHIJKLMNOPQ", "      12 ", "1 2", "20210229", "  1.2.3 "},
-        {" B ", "  \xBA\xFE     ", "        \xAA       ", "        ", "abc", "2020013X", "1e3     "},
+    // string_view literals keep their NULs and their length, which is checked
+    const std::string_view rows[][7] = {
+        {"A  "sv, "         "sv, "                 "sv, "         1"sv, "  7"sv, "20200131"sv, "   12.50"sv},
+        {"A\0\0"sv, "ABCDEFGH\0"sv, "ABCDEFGH        \0"sv, "\0\0     -12"sv, "-1 "sv, "        "sv, "        "sv},
+        {"\xAA\xDE "sv, "\xAAtefan   "sv, "ABCDEFGHIJKLM\xFE   "sv, "+123456789"sv, "   "sv, "00000000"sv,
+         "-0.5    "sv},
+        {"   "sv, "ABCDEFGHI"sv, "ABCDEFGHIJKLMNOPQ"sv, "      12  "sv, "1 2"sv, "20210229"sv, "  1.2.3 "sv},
+        {" B "sv, "  \xBA\xFE     "sv, "        \xAA        "sv, "          "sv, "abc"sv, "2020013X"sv, "1e3     "sv},
     };
-    const int widths[] = {3, 9, 17, 10, 3, 8, 8};
+    const size_t widths[] = {3, 9, 17, 10, 3, 8, 8};
     QByteArray records;
     for (const auto &row : rows) {
         records += ' ';
-        for (int f = 0; f < 7; ++f)
-            records += QByteArray(row[f], widths[f]); // the NULs in the literals count
+        for (int f = 0; f < 7; ++f) {
+            ASSERT_EQ(row[f].size(), widths[f]) << "row field " << f;
+            records += QByteArray(row[f].data(), qsizetype(row[f].size()));
+        }
     }
     {
         DbfTable file = DbfTable::open(path, true);
