@@ -2,6 +2,8 @@
 
 #include "platform/Folders.h"
 #include "store/engine/CaseLayouts.h"
+#include "store/engine/CaseTables.h"
+#include "store/engine/Database.h"
 #include "store/engine/QueryHelpers.h"
 #include "store/sql/StatementText.h"
 
@@ -66,7 +68,8 @@ qlonglong amountInForce(const QVariant &suma, const QVariant &suma2) {
     return second > 0 ? second : whole(suma);
 }
 
-CaseScreen::CaseScreen(store::Database *engine) : Cx(engine), Ax(engine), Fx(engine), Dx(engine), scratch(engine) {}
+CaseScreen::CaseScreen(store::Database *engine)
+    : Cx(engine), Ax(engine), Fx(engine), Dx(engine), scratch(engine), m_engine(engine) {}
 
 QString CaseScreen::dataFolder() const { return platform::Folders::dataFolder(); }
 
@@ -82,10 +85,17 @@ void CaseScreen::open(const QString &startApplicationId) {
     setStatement(Ax, inquiriesStatement(folder));
     setStatement(Fx, membersStatement(folder));
     setStatement(Dx, decisionsStatement(folder));
+    // An engine that was never asked to read the case tables ahead (the
+    // program asks once its main window shows) reads the members, the largest,
+    // on a second thread while this one reads the other three; so the members
+    // are opened last.
+    store::Database &engine = m_engine ? *m_engine : store::Database::shared();
+    if (!engine.preloadStarted())
+        store::preloadCaseTables(folder, engine);
     Dx.open();
-    Fx.open();
     Ax.open();
     Cx.open();
+    Fx.open();
     applicationChanged();
     if (!startApplicationId.trimmed().isEmpty()) {
         bool ok = false;

@@ -128,6 +128,7 @@ public:
     QString dataFolder() const;
 
 private:
+    store::Database *m_engine; // nullptr: the process's engine
     int m_rerunDepth = 0;
     void setStatement(store::Query &q, const QStringList &lines);
 };

@@ -204,6 +204,7 @@ void Database::preload(const QList<QPair<QString, QStringList>> &tables) {
 }
 
 bool Database::preloadFinished() const { return d->cache.preloadFinished(); }
+bool Database::preloadStarted() const { return d->cache.preloadStarted(); }
 void Database::waitForPreload() { d->cache.waitForPreload(); }
 void Database::cancelPreload() { d->cache.cancelPreload(); }
 

@@ -72,6 +72,8 @@ public:
     void preload(const QList<QPair<QString, QStringList>> &tables);
     // Whether the preload has read every table (true when none runs).
     bool preloadFinished() const;
+    // Whether a preload was started on this engine (finished or not).
+    bool preloadStarted() const;
     void waitForPreload();
     // Abandons it (also done when the engine goes away).
     void cancelPreload();

@@ -45,6 +45,7 @@ public:
     void preload(const QList<QPair<QString, QStringList>> &tables);
     // Whether the preload has finished (true when none was started).
     bool preloadFinished() const;
+    bool preloadStarted() const { return m_preloader != nullptr; }
     void waitForPreload();
     // Abandons the preload (the copies not yet taken are dropped).
     void cancelPreload();
