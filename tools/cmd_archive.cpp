@@ -4,6 +4,7 @@
 // error is a terminal, otherwise as one line per entry (cron mail stays short
 // and readable).
 #include "tools/Command.h"
+#include "tools/CommandLineInteraction.h"
 #include "tools/DataOption.h"
 
 #include "backup/ArchiveFormat.h"
@@ -26,13 +27,10 @@ namespace {
 const char kUsage[] = "archive save --data DIR [--threads N] OUT | archive list FILE | archive restore --home DIR FILE";
 
 // The interaction of a terminal or a cron job: nobody answers questions.
-class ConsoleInteraction : public Interaction {
+class ConsoleInteraction : public CommandLineInteraction {
 public:
-    ConsoleInteraction() : m_previous(&ui()), m_terminal(::isatty(STDERR_FILENO) == 1) { setInteraction(this); }
-    ~ConsoleInteraction() override {
-        progressHide();
-        setInteraction(m_previous);
-    }
+    ConsoleInteraction() : m_terminal(::isatty(STDERR_FILENO) == 1) {}
+    ~ConsoleInteraction() override { progressHide(); }
 
     int message(const QString &title, const QString &text, int, int buttons) override {
         progressHide();
@@ -69,17 +67,8 @@ public:
             err(QStringLiteral("\n"));
         m_shown = false;
     }
-    std::optional<QString> browseFolder(const QString &, const QString &) override { return std::nullopt; }
-    std::optional<QString> openFileName(const QString &, const QString &, const QString &) override {
-        return std::nullopt;
-    }
-    std::optional<QString> saveFileName(const QString &, const QString &, const QString &) override {
-        return std::nullopt;
-    }
-    void openDocument(const QString &) override {}
 
 private:
-    Interaction *m_previous;
     bool m_terminal;
     bool m_shown = false;
     QString m_caption;

@@ -1,6 +1,7 @@
 // kvtctl f2201: the F2201 declaration for the tax authority, written into a
 // folder as the report menu writes it; prints the files it saved.
 #include "tools/Command.h"
+#include "tools/CommandLineInteraction.h"
 #include "tools/DataOption.h"
 
 #include "platform/Folders.h"
@@ -18,31 +19,21 @@ const char kF2201Usage[] = "f2201 --data DIR --out DIR [--now \"dd.MM.yyyy HH:mm
 
 // The run's questions answered from the command line: the folder is --out,
 // messages are kept for the report at the end, progress is not shown.
-class CommandLineInteraction : public Interaction {
+class F2201Interaction : public CommandLineInteraction {
 public:
-    explicit CommandLineInteraction(QString folder) : m_folder(std::move(folder)), m_previous(&ui()) {
-        setInteraction(this);
-    }
-    ~CommandLineInteraction() override { setInteraction(m_previous); }
+    explicit F2201Interaction(QString folder) : m_folder(std::move(folder)) {}
 
     int message(const QString &, const QString &text, int, int buttons) override {
         m_messages << QString(text).replace(u'\r', u' ').trimmed();
         return buttons == 0 ? ResultRENUNT : ResultOK;
     }
     void balloon(const QString &text, const QString &) override { m_messages << text; }
-    void progressShow(const QString &, int) override {}
-    void progressStep() override {}
-    void progressHide() override {}
     std::optional<QString> browseFolder(const QString &, const QString &) override { return m_folder; }
-    std::optional<QString> openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    void openDocument(const QString &) override {}
 
     QString lastMessage() const { return m_messages.isEmpty() ? QString() : m_messages.last(); }
 
 private:
     QString m_folder;
-    Interaction *m_previous;
     QStringList m_messages;
 };
 
@@ -86,7 +77,7 @@ KVTCTL_COMMAND({"f2201", kF2201Usage,
                     }
                     options.fiscalCode = settings::readSetting(QStringLiteral("SETARI"), QStringLiteral("CUI"));
 
-                    CommandLineInteraction console(QDir(outDir).absolutePath());
+                    F2201Interaction console(QDir(outDir).absolutePath());
                     const reports::F2201Outcome outcome = reports::writeF2201(options);
                     if (outcome.status != reports::F2201Outcome::Status::Written) {
                         err(QStringLiteral("kvtctl f2201: %1\n").arg(console.lastMessage()));

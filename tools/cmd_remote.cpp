@@ -3,6 +3,7 @@
 // program's remote backup form; work files go to a private folder that is
 // removed at the end.
 #include "tools/Command.h"
+#include "tools/CommandLineInteraction.h"
 
 #include "backup/remote/RemoteBackup.h"
 #include "platform/Folders.h"
@@ -18,10 +19,8 @@ const char kUsage[] = "remote --email E --password P [--settings DIR | --url URL
                       "info | upload FILE [--remark R] | list | download ID OUT | delete ID";
 
 // Messages of the exchange go to standard error; nobody answers questions.
-class RemoteConsole : public Interaction {
+class RemoteConsole : public CommandLineInteraction {
 public:
-    RemoteConsole() : m_previous(&ui()) { setInteraction(this); }
-    ~RemoteConsole() override { setInteraction(m_previous); }
     int message(const QString &title, const QString &text, int, int buttons) override {
         QString body = text;
         body.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
@@ -29,20 +28,6 @@ public:
         return buttons & ButtonOK ? ResultOK : ResultNU;
     }
     void balloon(const QString &text, const QString &) override { err(text + u'\n'); }
-    void progressShow(const QString &, int) override {}
-    void progressStep() override {}
-    void progressHide() override {}
-    std::optional<QString> browseFolder(const QString &, const QString &) override { return std::nullopt; }
-    std::optional<QString> openFileName(const QString &, const QString &, const QString &) override {
-        return std::nullopt;
-    }
-    std::optional<QString> saveFileName(const QString &, const QString &, const QString &) override {
-        return std::nullopt;
-    }
-    void openDocument(const QString &) override {}
-
-private:
-    Interaction *m_previous;
 };
 
 QString csvField(const QString &text) {

@@ -3,6 +3,7 @@
 // window would ask are answered "yes", except that an existing report folder is
 // replaced only with --force; the progress goes to the terminal (stderr).
 #include "tools/Command.h"
+#include "tools/CommandLineInteraction.h"
 #include "tools/DataOption.h"
 
 #include "documents/Templates.h"
@@ -41,13 +42,10 @@ const char kReportUsage[] =
 // The run's questions answered from the command line: the folder is --out,
 // questions are answered "yes" (the folder question only with --force),
 // messages are kept for the report at the end, the progress is printed.
-class ConsoleInteraction : public Interaction {
+class ConsoleInteraction : public CommandLineInteraction {
 public:
     ConsoleInteraction(QString folder, bool force)
-        : m_folder(std::move(folder)), m_force(force), m_tty(::isatty(STDERR_FILENO) == 1), m_previous(&ui()) {
-        setInteraction(this);
-    }
-    ~ConsoleInteraction() override { setInteraction(m_previous); }
+        : m_folder(std::move(folder)), m_force(force), m_tty(::isatty(STDERR_FILENO) == 1) {}
 
     int message(const QString &, const QString &text, int, int buttons) override {
         const QString line = QString(text).replace(u'\r', u' ').simplified();
@@ -84,9 +82,6 @@ public:
         endLine();
     }
     std::optional<QString> browseFolder(const QString &, const QString &) override { return m_folder; }
-    std::optional<QString> openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    void openDocument(const QString &) override {}
     // Between the blocks of rows the exporters hand to the office.
     void processEvents() override { alive(); }
 
@@ -133,7 +128,6 @@ private:
     bool m_force;
     bool m_tty;
     bool m_declined = false;
-    Interaction *m_previous;
     QStringList m_messages;
     QString m_caption;
     int m_maximum = 0, m_position = 0;

@@ -1,6 +1,7 @@
 // kvtctl upgrade --data DIR: what start-up does to an older data folder: creates
 // the missing case tables, then runs the schema upgrade, printing each step.
 #include "tools/Command.h"
+#include "tools/CommandLineInteraction.h"
 #include "tools/DataOption.h"
 
 #include "settings/SettingsForm.h"
@@ -24,26 +25,14 @@ struct PrintingListener : kvt::upgrade::UpgradeListener {
 };
 
 // The amount message is printed as a line of its own; nothing else is asked.
-class PrintingInteraction : public kvt::Interaction {
+class PrintingInteraction : public CommandLineInteraction {
 public:
-    PrintingInteraction() : m_previous(&kvt::ui()) { kvt::setInteraction(this); }
-    ~PrintingInteraction() override { kvt::setInteraction(m_previous); }
     int message(const QString &title, const QString &text, int, int buttons) override {
         out(title + QStringLiteral(": ") + QString(text).replace(u'\r', u' ').trimmed() + u'\n');
         std::fflush(stdout);
         return buttons == 0 ? kvt::ResultRENUNT : kvt::ResultOK;
     }
     void balloon(const QString &text, const QString &) override { err(text + u'\n'); }
-    void progressShow(const QString &, int) override {}
-    void progressStep() override {}
-    void progressHide() override {}
-    std::optional<QString> browseFolder(const QString &, const QString &) override { return {}; }
-    std::optional<QString> openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    void openDocument(const QString &) override {}
-
-private:
-    kvt::Interaction *m_previous;
 };
 
 } // namespace
