@@ -15,19 +15,11 @@
 # Environment: ROUNDS (default 3). Prints Markdown tables (medians over the rounds; the
 # ratios are taken round by round, then their median).
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-build="$(cd "${1:-$here/../../build}" && pwd)"
-data="${2:-$build/bench-data}"
-
-gen="$build/bench/gen/kvt-gen-data"
+source "$(dirname "$0")/../common.sh"
+bench_paths "$@"
 kvtctl="$build/kvtctl"
-for exe in "$gen" "$kvtctl"; do
-  [ -x "$exe" ] || { echo "missing $exe: build the targets kvt-gen-data and kvtctl first" >&2; exit 1; }
-done
-command -v gzip > /dev/null || { echo "missing gzip" >&2; exit 1; }
-if [ ! -f "$data/OAMENI.DBF" ]; then
-  "$gen" --out "$data"
-fi
+bench_require "$gen" "$kvtctl" -- gzip python3
+bench_ensure_data
 
 exec python3 - "$kvtctl" "$data" "$(cd "$(dirname "$0")/.." && pwd)" <<'EOF'
 import sys; sys.path.insert(0, sys.argv.pop())  # bench/, for benchlib

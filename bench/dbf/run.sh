@@ -5,18 +5,11 @@
 # with kvt-gen-data when missing. Prints one line per table: codec time (whole
 # table materialised, and streamed record by record), python3-dbf time, ratios.
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-build="$(cd "${1:-$here/../../build}" && pwd)"
-data="${2:-$build/bench-data}"
-
-gen="$build/bench/gen/kvt-gen-data"
+source "$(dirname "$0")/../common.sh"
+bench_paths "$@"
 bench="$build/bench/dbf/dbf_bench"
-for exe in "$gen" "$bench"; do
-  [ -x "$exe" ] || { echo "missing $exe: build the targets kvt-gen-data and dbf_bench first" >&2; exit 1; }
-done
-if [ ! -f "$data/OAMENI.DBF" ]; then
-  "$gen" --out "$data"
-fi
+bench_require "$gen" "$bench" -- python3
+bench_ensure_data
 
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT

@@ -19,32 +19,13 @@
 # MEMORY_SCALES (default "0.25 0.5") adds kvtctl's peak memory on smaller generated folders, to show
 # what grows with the folder.
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-build="$(cd "${1:-$here/../../build}" && pwd)"
-data="${2:-$build/bench-data}"
-
-gen="$build/bench/gen/kvt-gen-data"
+source "$(dirname "$0")/../common.sh"
+bench_paths "$@"
 kvtctl="$build/kvtctl"
 inside="$build/bench/f2201/f2201_bench"
-for exe in "$gen" "$kvtctl" "$inside"; do
-  [ -x "$exe" ] || { echo "missing $exe: build the targets kvt-gen-data, kvtctl and f2201_bench first" >&2; exit 1; }
-done
-for tool in ogr2ogr sqlite3 python3; do
-  command -v "$tool" > /dev/null || { echo "missing $tool (scripts/install-deps.sh)" >&2; exit 1; }
-done
-if [ ! -f "$data/OAMENI.DBF" ]; then
-  "$gen" --out "$data"
-fi
-
-# The floor file of bench/engine/run.sh: the four tables as native SQLite tables with indexes on the keys.
-floor="$build/bench-engine-floor.sqlite"
-if [ ! -f "$floor" ] || [ "$data/OAMENI.DBF" -nt "$floor" ]; then
-  rm -f "$floor"
-  ogr2ogr -f SQLite "$floor" "$data" -lco LAUNDER=NO -gt 65536
-  sqlite3 "$floor" "CREATE INDEX cereri_id ON CERERI(IDCERERE); CREATE INDEX anchete_id ON ANCHETE(IDCERERE);
-    CREATE INDEX anchete_anc ON ANCHETE(IDANCHET); CREATE INDEX oameni_anc ON OAMENI(IDANCHET);
-    CREATE INDEX oameni_id ON OAMENI(IDCERERE); CREATE INDEX decizii_id ON DECIZII(IDCERERE); ANALYZE;"
-fi
+bench_require "$gen" "$kvtctl" "$inside" -- ogr2ogr sqlite3 python3
+bench_ensure_data
+bench_ensure_floor
 
 work="$build/bench-f2201"
 # A data folder for kvtctl: the tables linked (copied when links cannot be made), the fiscal code set.

@@ -13,19 +13,11 @@
 # Wall and CPU time (user + system of the process and its children) of each; the layouts both produce
 # are checked against the current ones. Environment: ROUNDS (default 3). Prints Markdown (medians).
 set -euo pipefail
-here="$(cd "$(dirname "$0")" && pwd)"
-build="$(cd "${1:-$here/../../build}" && pwd)"
-data="${2:-$build/bench-data}"
-
-gen="$build/bench/gen/kvt-gen-data"
+source "$(dirname "$0")/../common.sh"
+bench_paths "$@"
 kvtctl="$build/kvtctl"
-for exe in "$gen" "$kvtctl"; do
-  [ -x "$exe" ] || { echo "missing $exe: build the targets kvt-gen-data and kvtctl first" >&2; exit 1; }
-done
-command -v ogr2ogr > /dev/null || { echo "missing ogr2ogr (gdal-bin)" >&2; exit 1; }
-if [ ! -f "$data/OAMENI.DBF" ]; then
-  "$gen" --out "$data"
-fi
+bench_require "$gen" "$kvtctl" -- ogr2ogr python3
+bench_ensure_data
 work="$build/bench-upgrade"
 mkdir -p "$work"
 if [ ! -f "$work/oldest/OAMENI.DBF" ]; then
