@@ -8,6 +8,7 @@
 #include "platform/Interaction.h"
 #include "platform/WorkFiles.h"
 #include "reports/ExportXlsModel.h"
+#include "reports/ListSupport.h"
 #include "reports/ReportWorkTable.h"
 #include "settings/Settings.h"
 #include "store/engine/Database.h"
@@ -36,9 +37,6 @@ namespace {
 const QString kFolderName = QStringLiteral("SUSTINERE_RAPORT");
 const QString kFolderTitle = QStringLiteral("Raport AJPIS");
 const QString kReportTitle = QStringLiteral("Raport Directia Muncii");
-// Rows go into a work table a few hundred per INSERT statement: one statement
-// per row would take the table's lock and append to the file once per row.
-constexpr int kRowsPerInsert = 250;
 // How long the file system is given to show a deleted or created folder.
 constexpr int kFolderWaitMs = 500;
 
@@ -104,57 +102,6 @@ MonthlyReportOutcome::Status prepareFolder(const QString &path) {
                  KindEroare, ButtonOK);
     return MonthlyReportOutcome::Status::FolderNotCreated;
 }
-
-// Hides the progress window at the end of the run, also after an error.
-class ProgressGuard {
-public:
-    ~ProgressGuard() {
-        if (m_shown)
-            ui().progressHide();
-    }
-    void show(const QString &caption, int maximum) {
-        ui().progressShow(caption, maximum);
-        m_shown = true;
-    }
-    void step() {
-        ui().progressStep();
-        ui().processEvents();
-    }
-    void hide() {
-        if (m_shown)
-            ui().progressHide();
-        m_shown = false;
-    }
-
-private:
-    bool m_shown = false;
-};
-
-// The rows of a work table, written a batch at a time.
-class RowWriter {
-public:
-    RowWriter(QString table, QString fields) : m_table(std::move(table)), m_fields(std::move(fields)) {}
-    void add(const QStringList &values) {
-        m_rows << u'(' + values.join(QStringLiteral(", ")) + u')';
-        ++m_count;
-        if (m_rows.size() >= kRowsPerInsert)
-            flush();
-    }
-    void flush() {
-        if (m_rows.isEmpty())
-            return;
-        store::Database::shared().execute(
-            {QStringLiteral("INSERT INTO ") + m_table + QStringLiteral(" (") + m_fields + u')',
-             QStringLiteral("VALUES ") + m_rows.join(QStringLiteral(",\n"))});
-        m_rows.clear();
-    }
-    int count() const { return m_count; }
-
-private:
-    QString m_table, m_fields;
-    QStringList m_rows;
-    int m_count = 0;
-};
 
 QString number(qint64 value) { return QString::number(value); }
 
@@ -316,7 +263,8 @@ private:
                   dTipDec = c.index(QStringLiteral("TIPDEC"));
 
         m_progress.show(QStringLiteral("Creez Borderou Stabilire..."), decisions.rowCount());
-        RowWriter writer(work, kNameFields + QStringLiteral(", NRCOPII, TIPF, VENITN, CERENR, NRDEC, SUMA, TIPDEC"));
+        WorkTableRows writer(work,
+                             kNameFields + QStringLiteral(", NRCOPII, TIPF, VENITN, CERENR, NRDEC, SUMA, TIPDEC"));
         for (int r = 0; r < decisions.rowCount(); ++r) {
             const bool establishment = c.text(r, dTipDec).contains(QStringLiteral("stabilire"));
             qint64 venitn = 0;
@@ -364,7 +312,8 @@ private:
                   dSuma2 = c.index(QStringLiteral("SUMA2")), dTipDec = c.index(QStringLiteral("TIPDEC"));
 
         m_progress.show(QStringLiteral("Creez Borderou Incetare..."), decisions.rowCount());
-        RowWriter writer(work, kNameFields + QStringLiteral(", NRCOPII, TIPF, NRDEC, SUMA, SUMA2, INCETARE, RELUARE"));
+        WorkTableRows writer(work,
+                             kNameFields + QStringLiteral(", NRCOPII, TIPF, NRDEC, SUMA, SUMA2, INCETARE, RELUARE"));
         for (int r = 0; r < decisions.rowCount(); ++r) {
             const QString type = c.text(r, dTipDec);
             const bool modification = type == QStringLiteral("modificarea alocatiei");
@@ -412,7 +361,7 @@ private:
         const ApplicantColumns applicant(c);
         const int cId = c.index(QStringLiteral("IDCERERE")), cTip = c.index(QStringLiteral("TIP"));
         m_progress.show(QStringLiteral("Creez Borderou Plati..."), active.rowCount());
-        RowWriter writer(work, kNameFields + QStringLiteral(", TIPF, SUMA"));
+        WorkTableRows writer(work, kNameFields + QStringLiteral(", TIPF, SUMA"));
         qint64 total = 0;
         for (int r = 0; r < active.rowCount(); ++r) {
             const auto found = latestDecision.constFind(c.integer(r, cId));
@@ -447,7 +396,7 @@ private:
     QString m_folder, m_data;
     QString m_cereri, m_anchete, m_oameni, m_decizii;
     Header m_header;
-    ProgressGuard m_progress;
+    ListProgress m_progress; // hidden at the end of the run, also after an error
     std::unique_ptr<ReportWorkFile> m_rapt;
     qint64 m_workbookMs = 0;
 };
